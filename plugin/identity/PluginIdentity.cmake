@@ -1,6 +1,9 @@
 # The plug-in's identity and capabilities, defined once. CMake hands these to
 # juce_add_plugin, and PluginIdentity.h.in turns them into the C++ constants
-# that the processor and every host face read.
+# that the processor and every host face read. The versions are in
+# Versions.cmake beside this file.
+
+include ("${CMAKE_CURRENT_LIST_DIR}/Versions.cmake")
 
 set (QUAVERLINE_PLUGIN_NAME        "Quaverline")
 set (QUAVERLINE_DESCRIPTION        "Quaverline Audio Clock Generator")
@@ -8,7 +11,6 @@ set (QUAVERLINE_MANUFACTURER_NAME  "Kyvo")
 set (QUAVERLINE_COMPANY_NAME       "Kyvo")
 set (QUAVERLINE_MANUFACTURER_CODE  "Kyvo")
 set (QUAVERLINE_PLUGIN_CODE        "QvLn")
-set (QUAVERLINE_VERSION            "1.0.4")
 set (QUAVERLINE_BUNDLE_ID          "com.kyvo.quaverline")
 set (QUAVERLINE_AAX_IDENTIFIER     "com.kyvo.quaverline")
 set (QUAVERLINE_LV2_URI            "http://kyvo.com/plugins/quaverline")
@@ -27,7 +29,13 @@ set (QUAVERLINE_INPUT_CHANNELS     0)
 set (QUAVERLINE_OUTPUT_BUS_NAME    "Output")
 set (QUAVERLINE_OUTPUT_CHANNELS    2)
 
-string (REPLACE "." ";" _quaverlineVersionParts "${QUAVERLINE_VERSION}")
-list (GET _quaverlineVersionParts 0 QUAVERLINE_VERSION_MAJOR)
-list (GET _quaverlineVersionParts 1 QUAVERLINE_VERSION_MINOR)
-list (GET _quaverlineVersionParts 2 QUAVERLINE_VERSION_PATCH)
+# Sets QUAVERLINE_VERSION and its three parts in the calling scope.
+macro (quaverline_set_version version)
+    set (QUAVERLINE_VERSION "${version}")
+    string (REPLACE "." ";" _quaverlineVersionParts "${version}")
+    list (GET _quaverlineVersionParts 0 QUAVERLINE_VERSION_MAJOR)
+    list (GET _quaverlineVersionParts 1 QUAVERLINE_VERSION_MINOR)
+    list (GET _quaverlineVersionParts 2 QUAVERLINE_VERSION_PATCH)
+endmacro()
+
+quaverline_set_version ("${QUAVERLINE_VERSION}")

@@ -5,6 +5,7 @@
 
 #include "engine/SyncClockRenderer.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace quaverline::test::syncReference
@@ -18,7 +19,7 @@ inline std::vector<float> engineSignal (const SyncSettings& settings, int numBlo
 {
     SyncClockRenderer renderer;
     renderer.setSampleRate (sampleRate);
-    std::vector<float> signal (size_t (numBlocks * blockSize));
+    std::vector<float> signal (std::size_t (numBlocks * blockSize));
 
     for (int block = 0; block < numBlocks; ++block)
     {

@@ -108,6 +108,8 @@ TEST (Vst3Factory, DescribesQuaverline)
     PClassInfo info {};
     ASSERT_TRUE (Vst3Host::findEffectClass (info));
     EXPECT_STREQ (info.name, identity::pluginName);
+    // The class ID hosts save in projects: the same on every system.
+    EXPECT_EQ (hexOf (info.cid), "ABCDEF019182FAEB4B79766F51764C6E");
 
     PluginPtr<IPluginFactory> factory (Vst3Host::factory());
     factory->addRef();
@@ -129,6 +131,8 @@ TEST (Vst3Factory, DescribesQuaverline)
 
 TEST_F (Vst3HostTest, TheParameterAsTheVst2FaceShowsIt)
 {
+    // The ID hosts save automation under: the same on every system.
+    EXPECT_EQ (timeSignature.id, 956644459u);
     EXPECT_EQ (toAscii (timeSignature.units), "");
     EXPECT_EQ (timeSignature.defaultNormalizedValue, 0.0);
     EXPECT_NE (timeSignature.flags & Vst::ParameterInfo::kCanAutomate, 0);
@@ -197,9 +201,15 @@ std::vector<uint8_t> withPrivateData (std::vector<uint8_t> state,
 std::vector<uint8_t> bypassTree (bool bypassed, const std::vector<uint8_t>& children = { 0 })
 {
     std::vector<uint8_t> tree (privateDataIdentifier, privateDataIdentifier + sizeof (privateDataIdentifier));
-    const uint8_t property[] = { 1, 1, 'B', 'y', 'p', 'a', 's', 's', 0, 1, 1, uint8_t (bypassed ? 2 : 3) };
-    tree.insert (tree.end(), std::begin (property), std::end (property));
-    tree.insert (tree.end(), children.begin(), children.end());
+
+    for (const int byte : { 1, 1, int ('B'), int ('y'), int ('p'), int ('a'), int ('s'), int ('s'), 0, 1, 1 })
+        tree.push_back (uint8_t (byte));
+
+    tree.push_back (bypassed ? 2 : 3);
+
+    for (const auto byte : children)
+        tree.push_back (byte);
+
     return tree;
 }
 

@@ -47,7 +47,7 @@ inline const EntryPoints& entryPoints()
     {
         EntryPoints points;
 
-        if (auto* library = openPluginLibrary (QUAVERLINE_PLUGIN_PATH))
+        if (auto* library = openPluginLibrary (libraryUnderTest ("QUAVERLINE_VST2_UNDER_TEST", QUAVERLINE_PLUGIN_PATH)))
         {
             points.registerPlugin = pluginEntryPoint<decltype (points.registerPlugin)> (library, "ACFRegisterPlugin");
             points.registerComponent =

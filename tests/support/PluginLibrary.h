@@ -12,8 +12,20 @@
 #include <dlfcn.h>
 #endif
 
+#include <cstdlib>
+
 namespace quaverline::test
 {
+
+/** The library a test loads: the build's own, or an installed copy where the
+    environment variable names one (the installer's tests load what it put in
+    place).
+*/
+inline const char* libraryUnderTest (const char* variable, const char* builtPath)
+{
+    const auto* installed = std::getenv (variable);
+    return installed != nullptr && *installed != 0 ? installed : builtPath;
+}
 
 /** The library, loaded once and kept, as hosts do; null if it cannot be loaded. */
 inline void* openPluginLibrary (const char* path)

@@ -31,7 +31,8 @@ public:
     static EntryPoint entryPoint()
     {
         // Loaded once and kept: hosts rarely unload, and JUCE's threads live in it.
-        static void* const library = openPluginLibrary (QUAVERLINE_VST2_PATH);
+        static void* const library =
+            openPluginLibrary (libraryUnderTest ("QUAVERLINE_VST2_UNDER_TEST", QUAVERLINE_VST2_PATH));
         return pluginEntryPoint<EntryPoint> (library, "VSTPluginMain");
     }
 

@@ -263,6 +263,16 @@ public:
     std::vector<std::pair<Vst::ParamID, Vst::ParamValue>> edits;
 };
 
+/** A class ID as hosts write it into projects: 32 hexadecimal digits, the
+    same on every system (whose TUIDs lay out the bytes their own way).
+*/
+inline std::string hexOf (const TUID id)
+{
+    char8 text[33] {};
+    FUID::fromTUID (id).toString (text);
+    return text;
+}
+
 /** A host's transport context while it plays at a tempo, at a sample. */
 inline Vst::ProcessContext playing (double tempo, int64 sample, double sampleRate)
 {
@@ -287,10 +297,16 @@ public:
         // Loaded once and kept, as hosts do; JUCE's threads live in the module.
         static IPluginFactory* const loaded = []() -> IPluginFactory*
         {
-            auto* module = openPluginLibrary (QUAVERLINE_VST3_PATH);
-            auto* moduleEntry = pluginEntryPoint<bool (*) (void*)> (module, "ModuleEntry");
+            auto* module = openPluginLibrary (libraryUnderTest ("QUAVERLINE_VST3_UNDER_TEST", QUAVERLINE_VST3_PATH));
             auto* getFactory = pluginEntryPoint<IPluginFactory* (*) ()> (module, "GetPluginFactory");
-            return moduleEntry != nullptr && getFactory != nullptr && moduleEntry (module) ? getFactory() : nullptr;
+#if defined(_WIN32)
+            auto* initDll = pluginEntryPoint<bool (*)()> (module, "InitDll");
+            const auto entered = initDll != nullptr && initDll();
+#else
+            auto* moduleEntry = pluginEntryPoint<bool (*) (void*)> (module, "ModuleEntry");
+            const auto entered = moduleEntry != nullptr && moduleEntry (module);
+#endif
+            return entered && getFactory != nullptr ? getFactory() : nullptr;
         }();
         return loaded;
     }

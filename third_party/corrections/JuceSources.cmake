@@ -48,31 +48,7 @@ if (WIN32)
         INCLUDE_DIRECTORIES "${JUCE_MODULES_DIR}/juce_graphics")
 endif()
 
-# The rest is for Linux, where the plug-ins have an X display, VST3 and LV2.
-# (Left unindented: the replaced texts are JUCE's, to the last blank.)
-if (NOT WIN32)
-
-# The X display: only the one DISPLAY names.
-set (guiUnit "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp")
-set (xWindowSystem "${JUCE_MODULES_DIR}/juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp")
-file (READ "${xWindowSystem}" xWindowSystemText)
-quaverline_checked_replace (xWindowSystemText "${xWindowSystem}"
-    "    if (displayName.isEmpty())\n        displayName = \":0.0\";\n"
-    "    if (displayName.isEmpty())\n        return false;\n")
-quaverline_write_corrected ("${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_linux_XWindowSystem.cpp" "${xWindowSystemText}")
-
-file (READ "${guiUnit}" guiUnitText)
-quaverline_checked_replace (guiUnitText "${guiUnit}"
-    "#include \"native/x11/juce_linux_XWindowSystem.cpp\""
-    "#include \"${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_linux_XWindowSystem.cpp\"")
-quaverline_write_corrected ("${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_gui_basics.cpp" "${guiUnitText}")
-
-set_source_files_properties ("${guiUnit}" PROPERTIES HEADER_FILE_ONLY TRUE)
-# The unit's own includes are relative to JUCE's juce_gui_basics folder.
-set_source_files_properties ("${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_gui_basics.cpp"
-    PROPERTIES INCLUDE_DIRECTORIES "${JUCE_MODULES_DIR}/juce_gui_basics")
-
-# The VST3 wrapper, behind the guards in formats/vst3/Vst3Guards.h.
+# The VST3 wrapper (Linux and Windows), behind the guards in formats/vst3/Vst3Guards.h.
 set (vst3Unit "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
 set (vst3Wrapper "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
 file (READ "${vst3Wrapper}" vst3Text)
@@ -192,6 +168,30 @@ set_source_files_properties ("${vst3Unit}" PROPERTIES HEADER_FILE_ONLY TRUE)
 set_source_files_properties ("${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_audio_plugin_client_VST3.cpp"
     PROPERTIES INCLUDE_DIRECTORIES "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3")
 
+# The rest is for Linux, where the plug-ins have an X display and LV2.
+# (Left unindented: the replaced texts are JUCE's, to the last blank.)
+if (NOT WIN32)
+
+# The X display: only the one DISPLAY names.
+set (guiUnit "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp")
+set (xWindowSystem "${JUCE_MODULES_DIR}/juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp")
+file (READ "${xWindowSystem}" xWindowSystemText)
+quaverline_checked_replace (xWindowSystemText "${xWindowSystem}"
+    "    if (displayName.isEmpty())\n        displayName = \":0.0\";\n"
+    "    if (displayName.isEmpty())\n        return false;\n")
+quaverline_write_corrected ("${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_linux_XWindowSystem.cpp" "${xWindowSystemText}")
+
+file (READ "${guiUnit}" guiUnitText)
+quaverline_checked_replace (guiUnitText "${guiUnit}"
+    "#include \"native/x11/juce_linux_XWindowSystem.cpp\""
+    "#include \"${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_linux_XWindowSystem.cpp\"")
+quaverline_write_corrected ("${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_gui_basics.cpp" "${guiUnitText}")
+
+set_source_files_properties ("${guiUnit}" PROPERTIES HEADER_FILE_ONLY TRUE)
+# The unit's own includes are relative to JUCE's juce_gui_basics folder.
+set_source_files_properties ("${QUAVERLINE_JUCE_CORRECTIONS_DIR}/juce_gui_basics.cpp"
+    PROPERTIES INCLUDE_DIRECTORIES "${JUCE_MODULES_DIR}/juce_gui_basics")
+
 # The LV2 wrapper, with the corrected atom parser.
 set (lv2Unit "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp")
 set (lv2Client "${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
@@ -271,6 +271,8 @@ endif()
 function (quaverline_correct_juce_targets product)
     set (corrected "${QUAVERLINE_JUCE_CORRECTIONS_DIR}")
 
+    target_sources (${product}_VST3 PRIVATE "${corrected}/juce_audio_plugin_client_VST3.cpp")
+
     if (WIN32)
         target_sources (${product} PRIVATE "${corrected}/juce_graphics_windows.cpp")
 
@@ -287,7 +289,6 @@ function (quaverline_correct_juce_targets product)
     endif()
 
     target_sources (${product} PRIVATE "${corrected}/juce_gui_basics.cpp")
-    target_sources (${product}_VST3 PRIVATE "${corrected}/juce_audio_plugin_client_VST3.cpp")
     target_sources (${product}_LV2 PRIVATE "${corrected}/juce_audio_plugin_client_LV2.cpp")
 
     # The LV2 bundle's Turtle files, corrected once JUCE's helper has written them

@@ -18,7 +18,8 @@ std::string analyzeUsage()
            "  --reference FILE.wav   the clock as sent (for example quaverline-render's file): the latency\n"
            "  --json FILE            the figures as JSON; - for standard output\n"
            "  --plot FILE.png        timing errors, the spacing's histogram and the first pulse\n"
-           "  --help                 show this text\n";
+           "  --help                 show this text\n"
+           "  --version              show the version\n";
 }
 
 ParsedAnalyzeOptions parseAnalyzeOptions (const std::vector<std::string>& arguments)
@@ -37,6 +38,12 @@ ParsedAnalyzeOptions parseAnalyzeOptions (const std::vector<std::string>& argume
         if (option == "--help" || option == "-h")
         {
             options.showHelp = true;
+            continue;
+        }
+
+        if (option == "--version")
+        {
+            options.showVersion = true;
             continue;
         }
 
@@ -91,7 +98,7 @@ ParsedAnalyzeOptions parseAnalyzeOptions (const std::vector<std::string>& argume
         }
     }
 
-    if (error.empty() && ! options.showHelp && options.recording.empty())
+    if (error.empty() && ! options.showHelp && ! options.showVersion && options.recording.empty())
         error = "name the recording to analyze";
 
     if (! error.empty())

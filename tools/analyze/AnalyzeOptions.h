@@ -19,6 +19,7 @@ struct AnalyzeOptions
     std::string jsonFile;  // empty: none; "-": standard output
     std::string plotFile;  // empty: none
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 /** Either the options or a message that says what is wrong with the arguments. */

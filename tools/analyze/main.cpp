@@ -9,6 +9,7 @@
 #include "tools/analyze/ReportText.h"
 #include "tools/analyze/WavRecording.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/ToolVersion.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,6 +39,12 @@ int main (int argc, char* argv[])
     if (options.showHelp)
     {
         std::cout << quaverline::analyzeUsage();
+        return 0;
+    }
+
+    if (options.showVersion)
+    {
+        std::cout << quaverline::toolVersion ("quaverline-analyze");
         return 0;
     }
 

@@ -53,6 +53,12 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
             continue;
         }
 
+        if (option == "--version")
+        {
+            options.showVersion = true;
+            continue;
+        }
+
         if (option == "--master" || option == "--play")
         {
             (option == "--master" ? options.master : options.play) = true;
@@ -138,6 +144,7 @@ std::string jackUsage()
            "  --time-signature SIG   the bar: \" 8/8\"-style, 2/8 to 257/8, or an index 0 to 255 (default\n"
            "                         8/8); with Quaverline Sync 3/8 to 32/8, instead of the transport's bar\n"
            "  --help                 show this text\n"
+           "  --version              show the version\n"
            "\n"
            "Any of these writes Quaverline Sync's clock instead:\n" +
            syncOptionsUsage() +

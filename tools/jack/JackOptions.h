@@ -32,6 +32,7 @@ struct JackOptions : ClockOptions
     Meter meter;
 
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 /** Either the options or a message that says what is wrong with the arguments. */

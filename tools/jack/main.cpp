@@ -1,6 +1,7 @@
 // quaverline-jack: Quaverline's clock on two JACK output ports, following
 // JACK's transport or, with --master, driving it.
 
+#include "tools/common/ToolVersion.h"
 #include "tools/jack/ClockClient.h"
 #include "tools/jack/TapTempo.h"
 #include "tools/jack/Terminal.h"
@@ -70,6 +71,12 @@ int run (const std::vector<std::string>& arguments)
     if (options.showHelp)
     {
         std::cout << jackUsage();
+        return 0;
+    }
+
+    if (options.showVersion)
+    {
+        std::cout << toolVersion ("quaverline-jack");
         return 0;
     }
 

@@ -77,6 +77,7 @@ std::string renderUsage()
            "  --output FILE.wav      (default quaverline-clock.wav)\n"
            "  --plot FILE.png        draw the first pulses with their sample numbers\n"
            "  --help                 show this text\n"
+           "  --version              show the version\n"
            "\n"
            "Any of these renders Quaverline Sync instead (left and right outputs):\n" +
            syncOptionsUsage() +
@@ -99,6 +100,12 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& argument
         if ((isLong ? option.substr (0, option.find ('=')) : option) == "--help" || option == "-h")
         {
             options.showHelp = true;
+            continue;
+        }
+
+        if (option == "--version")
+        {
+            options.showVersion = true;
             continue;
         }
 

@@ -26,6 +26,7 @@ struct RenderOptions : ClockOptions
     std::string outputFile = "quaverline-clock.wav";
     std::string plotFile; // empty: no plot
     bool showHelp = false;
+    bool showVersion = false;
 
     /** The simulated host's time signature: Quaverline Sync's bar unless
         --time-signature sets one.

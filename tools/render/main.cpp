@@ -6,6 +6,7 @@
 #include "plugin/PluginFactory.h"
 #include "tools/analysis/ClockSignalAnalysis.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/ToolVersion.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/SimulatedTransport.h"
 #include "tools/render/SyncRendering.h"
@@ -109,6 +110,12 @@ int main (int argc, char* argv[])
     if (options.showHelp)
     {
         std::cout << quaverline::renderUsage();
+        return 0;
+    }
+
+    if (options.showVersion)
+    {
+        std::cout << quaverline::toolVersion ("quaverline-render");
         return 0;
     }
 

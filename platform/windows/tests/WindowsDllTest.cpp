@@ -10,7 +10,7 @@ namespace quaverline::test
 
 TEST (WindowsDll, VstPluginMainByNameAndByOrdinal)
 {
-    auto* library = openPluginLibrary (QUAVERLINE_VST2_PATH);
+    auto* library = openPluginLibrary (libraryUnderTest ("QUAVERLINE_VST2_UNDER_TEST", QUAVERLINE_VST2_PATH));
     ASSERT_NE (library, nullptr) << "LoadLibrary failed: " << GetLastError();
 
     const auto byName = GetProcAddress (static_cast<HMODULE> (library), "VSTPluginMain");

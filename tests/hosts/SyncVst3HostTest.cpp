@@ -1,11 +1,13 @@
-// Quaverline Sync's VST3 and LV2 builds loaded as hosts load them: the clock
-// rendered with a setting other than the default, sample for sample what the
-// engine renders; texts and states that JUCE cannot parse safely.
+// Quaverline Sync's VST3 build loaded as hosts load it, on Linux and on
+// Windows: the clock rendered with a setting other than the default, sample for
+// sample what the engine renders; texts and states that JUCE cannot parse
+// safely; and a state saved by the Linux build, which the Windows build reads
+// and writes byte for byte.
 
 #include "engine/SyncParameters.h"
 #include "tests/hosts/SyncReference.h"
 #include "tests/support/HostileBytes.h"
-#include "tests/support/Lv2Host.h"
+#include "tests/support/TestData.h"
 #include "tests/support/Vst3Host.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +15,11 @@
 namespace quaverline::test
 {
 
-// The block size and rate are the LV2 host's, the same as the reference's.
 using syncReference::atFourPpqn;
+using syncReference::blockSize;
 using syncReference::engineSignal;
 using syncReference::fourPpqn;
+using syncReference::sampleRate;
 
 TEST (Vst3SyncHost, RendersTheEngineSignalAtFourPpqn)
 {
@@ -55,20 +58,6 @@ TEST (Vst3SyncHost, RendersTheEngineSignalAtFourPpqn)
     host.component->setActive (false);
 }
 
-TEST_F (Lv2HostFixture, SyncRendersTheEngineSignalAtFourPpqn)
-{
-    // As Ardour plays from frame 0, the host sets Resolution to its third choice.
-    std::vector<float> signal;
-
-    for (int block = 0; block < 40; ++block)
-    {
-        const auto samples = block == 0 ? run (0, ParameterValue { "resolution", 2.0f }) : run (std::nullopt);
-        signal.insert (signal.end(), samples.begin(), samples.end());
-    }
-
-    EXPECT_EQ (signal, engineSignal (atFourPpqn(), 40));
-}
-
 TEST (Vst3SyncHost, TextsAndStatesJuceCannotParseChangeNothing)
 {
     using namespace vst3host;
@@ -96,19 +85,50 @@ TEST (Vst3SyncHost, TextsAndStatesJuceCannotParseChangeNothing)
     EXPECT_FLOAT_EQ (float (value), 3.0f / 7.0f);
 }
 
-TEST_F (Lv2HostFixture, SyncStatesJuceCannotParseChangeNothing)
+TEST (Vst3SyncHost, AStateSavedByTheLinuxBuildOpensAsItWasSaved)
 {
-    const auto saved = save();
-    ASSERT_EQ (saved.size(), 1u);
+    // Saved by the Linux VST3 of Quaverline Sync 1.0.0 set to 4 PPQN: a project
+    // moved between systems, or kept from that release, opens with the same
+    // setting, renders the same samples and saves the same bytes.
+    using namespace vst3host;
+    const auto saved = readTestData ("QuaverlineSync-1.0.0-4ppqn.vst3state");
+    ASSERT_FALSE (saved.empty());
 
-    for (const auto& bytes : hostileBytes::brokenXmlStates())
+    Vst3Host host;
+    ASSERT_TRUE (host.open());
+    ASSERT_EQ (host.loadState (saved), kResultOk);
+
+    Vst::ParameterInfo resolution {};
+    ASSERT_EQ (host.controller->getParameterInfo (syncParameters::resolution, resolution), kResultOk);
+    EXPECT_EQ (resolution.id, 547453100u);
+    EXPECT_FLOAT_EQ (float (host.controller->getParamNormalized (resolution.id)), fourPpqn);
+    EXPECT_EQ (host.saveState(), saved);
+
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
+    ASSERT_EQ (host.processor->setupProcessing (setup), kResultOk);
+    ASSERT_EQ (host.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultOk);
+    ASSERT_EQ (host.component->setActive (true), kResultOk);
+    host.processor->setProcessing (true);
+    std::vector<float> signal;
+
+    for (int block = 0; block < 40; ++block)
     {
-        auto broken = saved;
-        broken.begin()->second.value = juceBase64 (bytes);
-        restore (broken);
+        auto context = playing (120.0, block * blockSize, sampleRate);
+        const auto left = host.processStereo (&context, nullptr, blockSize).first;
+        signal.insert (signal.end(), left.begin(), left.end());
     }
 
-    EXPECT_EQ (save(), saved);
+    EXPECT_EQ (signal, engineSignal (atFourPpqn(), 40));
+    host.processor->setProcessing (false);
+    host.component->setActive (false);
+}
+
+TEST (Vst3SyncHost, TheClassIdIsTheOneProjectsSaved)
+{
+    using namespace vst3host;
+    PClassInfo info {};
+    ASSERT_TRUE (Vst3Host::findEffectClass (info));
+    EXPECT_EQ (hexOf (info.cid), "ABCDEF019182FAEB4B79766F51765379");
 }
 
 } // namespace quaverline::test
