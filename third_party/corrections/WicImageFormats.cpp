@@ -2,7 +2,8 @@
 // Component that every Windows system has: Debian's JUCE comes without its
 // bundled libjpeg and libpng, and MinGW has neither. Compiled inside the
 // juce_graphics unit in their place (see CMakeLists.txt), so that the
-// editor's artwork decodes through the same JUCE calls as on Linux.
+// editor's artwork decodes, and the tools' plots are written as PNG, through
+// the same JUCE calls as on Linux.
 
 #include <wincodec.h>
 
@@ -79,6 +80,64 @@ static Image decode (InputStream& input)
     return image;
 }
 
+/** Encodes an image as PNG through WIC into the stream; false on failure. */
+static bool encodePng (const Image& source, OutputStream& output)
+{
+    if (! source.isValid())
+        return false;
+
+    // JUCE's ARGB pixels are premultiplied BGRA in memory; WIC converts them
+    // to the PNG's straight alpha.
+    const auto image = source.convertedToFormat (Image::ARGB);
+    const Image::BitmapData pixels (image, Image::BitmapData::readOnly);
+    const ComScope com;
+    ComSmartPtr<IWICImagingFactory> factory;
+    ComSmartPtr<IWICBitmap> bitmap;
+    ComSmartPtr<IStream> memory;
+    ComSmartPtr<IWICBitmapEncoder> encoder;
+    ComSmartPtr<IWICBitmapFrameEncode> frame;
+
+    if (FAILED (CoCreateInstance (CLSID_WICImagingFactory,
+                                  nullptr,
+                                  CLSCTX_INPROC_SERVER,
+                                  IID_PPV_ARGS (factory.resetAndGetPointerAddress()))) ||
+        FAILED (factory->CreateBitmapFromMemory (static_cast<UINT> (pixels.width),
+                                                 static_cast<UINT> (pixels.height),
+                                                 GUID_WICPixelFormat32bppPBGRA,
+                                                 static_cast<UINT> (pixels.lineStride),
+                                                 static_cast<UINT> (pixels.lineStride * pixels.height),
+                                                 pixels.data,
+                                                 bitmap.resetAndGetPointerAddress())) ||
+        FAILED (CreateStreamOnHGlobal (nullptr, TRUE, memory.resetAndGetPointerAddress())) ||
+        FAILED (factory->CreateEncoder (GUID_ContainerFormatPng, nullptr, encoder.resetAndGetPointerAddress())) ||
+        FAILED (encoder->Initialize (memory, WICBitmapEncoderNoCache)) ||
+        FAILED (encoder->CreateNewFrame (frame.resetAndGetPointerAddress(), nullptr)) ||
+        FAILED (frame->Initialize (nullptr)) ||
+        FAILED (frame->SetSize (static_cast<UINT> (pixels.width), static_cast<UINT> (pixels.height))))
+        return false;
+
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+
+    if (FAILED (frame->SetPixelFormat (&format)) || FAILED (frame->WriteSource (bitmap, nullptr)) ||
+        FAILED (frame->Commit()) || FAILED (encoder->Commit()))
+        return false;
+
+    STATSTG written {};
+    HGLOBAL global = nullptr;
+
+    if (FAILED (memory->Stat (&written, STATFLAG_NONAME)) || FAILED (GetHGlobalFromStream (memory, &global)))
+        return false;
+
+    const auto* bytes = GlobalLock (global);
+
+    if (bytes == nullptr)
+        return false;
+
+    const auto ok = output.write (bytes, static_cast<size_t> (written.cbSize.QuadPart));
+    GlobalUnlock (global);
+    return ok;
+}
+
 /** True if the stream starts with the given bytes. */
 static bool startsWith (InputStream& input, std::initializer_list<uint8> signature)
 {
@@ -111,10 +170,10 @@ Image PNGImageFormat::decodeImage (InputStream& in)
     return WicImageHelpers::decode (in);
 }
 
-// Writing images is not something the plug-in does on Windows.
-bool PNGImageFormat::writeImageToStream (const Image&, OutputStream&)
+// The tools' plots.
+bool PNGImageFormat::writeImageToStream (const Image& image, OutputStream& out)
 {
-    return false;
+    return WicImageHelpers::encodePng (image, out);
 }
 
 //==============================================================================

@@ -67,6 +67,8 @@ installed=(
     "$program/README.md"
     "$program/CHANGELOG.md"
     "$program/LICENSE.txt"
+    "$program/quaverline-render.exe"
+    "$program/quaverline-analyze.exe"
     "$program/Uninstall.exe"
 )
 for file in "${installed[@]}"; do
@@ -89,6 +91,10 @@ done
 [ "$(registry_value "$uninstall_key" DisplayName)" = "Quaverline $(registry_value "$uninstall_key" DisplayVersion)" ] ||
     fail "no uninstaller registered"
 grep -q 'Uninstall.exe" /S' <<< "$(registry_value "$uninstall_key" QuietUninstallString)" || fail "no silent uninstall registered"
+
+for tool in quaverline-render quaverline-analyze; do
+    wine "$program/$tool.exe" --version 2> /dev/null | grep -q "^$tool (Quaverline) " || fail "the installed $tool.exe does not run"
+done
 
 # The installed plug-ins through the Windows host tests.
 run_host_tests()
