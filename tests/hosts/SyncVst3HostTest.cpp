@@ -20,10 +20,36 @@ using syncReference::blockSize;
 using syncReference::engineSignal;
 using syncReference::fourPpqn;
 using syncReference::sampleRate;
+using namespace vst3host;
+
+/** Forty stereo blocks from a host playing from 0 at 120 bpm, with the given
+    parameter changes in the first; the left channel, the right checked to
+    be the same.
+*/
+std::vector<float> renderFromTheStart (const Vst3Host& host, Vst::IParameterChanges* firstChanges)
+{
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
+    EXPECT_EQ (host.processor->setupProcessing (setup), kResultOk);
+    EXPECT_EQ (host.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultOk);
+    EXPECT_EQ (host.component->setActive (true), kResultOk);
+    host.processor->setProcessing (true);
+    std::vector<float> signal;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        auto context = playing (120.0, block * blockSize, sampleRate);
+        const auto [left, right] = host.processStereo (&context, block == 0 ? firstChanges : nullptr, blockSize);
+        EXPECT_EQ (left, right);
+        signal.insert (signal.end(), left.begin(), left.end());
+    }
+
+    host.processor->setProcessing (false);
+    host.component->setActive (false);
+    return signal;
+}
 
 TEST (Vst3SyncHost, RendersTheEngineSignalAtFourPpqn)
 {
-    using namespace vst3host;
     Vst3Host host;
     ASSERT_TRUE (host.open());
 
@@ -34,33 +60,13 @@ TEST (Vst3SyncHost, RendersTheEngineSignalAtFourPpqn)
     ASSERT_EQ (host.controller->getParamStringByValue (resolution.id, fourPpqn, text), kResultOk);
     EXPECT_EQ (std::u16string (reinterpret_cast<const char16_t*> (text)), u"4 PPQN");
 
-    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
-    ASSERT_EQ (host.processor->setupProcessing (setup), kResultOk);
-    ASSERT_EQ (host.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultOk);
-    ASSERT_EQ (host.component->setActive (true), kResultOk);
-    host.processor->setProcessing (true);
-
-    std::vector<float> signal;
-
-    for (int block = 0; block < 40; ++block)
-    {
-        ParameterChanges changes;
-        changes.queues.emplace_back (resolution.id, fourPpqn);
-        auto context = playing (120.0, block * blockSize, sampleRate);
-
-        const auto [left, right] = host.processStereo (&context, block == 0 ? &changes : nullptr, blockSize);
-        EXPECT_EQ (left, right);
-        signal.insert (signal.end(), left.begin(), left.end());
-    }
-
-    EXPECT_EQ (signal, engineSignal (atFourPpqn(), 40));
-    host.processor->setProcessing (false);
-    host.component->setActive (false);
+    ParameterChanges changes;
+    changes.queues.emplace_back (resolution.id, fourPpqn);
+    EXPECT_EQ (renderFromTheStart (host, &changes), engineSignal (atFourPpqn(), 40));
 }
 
 TEST (Vst3SyncHost, TextsAndStatesJuceCannotParseChangeNothing)
 {
-    using namespace vst3host;
     Vst3Host host;
     ASSERT_TRUE (host.open());
     const auto saved = host.saveState();
@@ -90,7 +96,6 @@ TEST (Vst3SyncHost, AStateSavedByTheLinuxBuildOpensAsItWasSaved)
     // Saved by the Linux VST3 of Quaverline Sync 1.0.0 set to 4 PPQN: a project
     // moved between systems, or kept from that release, opens with the same
     // setting, renders the same samples and saves the same bytes.
-    using namespace vst3host;
     const auto saved = readTestData ("QuaverlineSync-1.0.0-4ppqn.vst3state");
     ASSERT_FALSE (saved.empty());
 
@@ -104,28 +109,11 @@ TEST (Vst3SyncHost, AStateSavedByTheLinuxBuildOpensAsItWasSaved)
     EXPECT_FLOAT_EQ (float (host.controller->getParamNormalized (resolution.id)), fourPpqn);
     EXPECT_EQ (host.saveState(), saved);
 
-    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
-    ASSERT_EQ (host.processor->setupProcessing (setup), kResultOk);
-    ASSERT_EQ (host.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultOk);
-    ASSERT_EQ (host.component->setActive (true), kResultOk);
-    host.processor->setProcessing (true);
-    std::vector<float> signal;
-
-    for (int block = 0; block < 40; ++block)
-    {
-        auto context = playing (120.0, block * blockSize, sampleRate);
-        const auto left = host.processStereo (&context, nullptr, blockSize).first;
-        signal.insert (signal.end(), left.begin(), left.end());
-    }
-
-    EXPECT_EQ (signal, engineSignal (atFourPpqn(), 40));
-    host.processor->setProcessing (false);
-    host.component->setActive (false);
+    EXPECT_EQ (renderFromTheStart (host, nullptr), engineSignal (atFourPpqn(), 40));
 }
 
 TEST (Vst3SyncHost, TheClassIdIsTheOneProjectsSaved)
 {
-    using namespace vst3host;
     PClassInfo info {};
     ASSERT_TRUE (Vst3Host::findEffectClass (info));
     EXPECT_EQ (hexOf (info.cid), "ABCDEF019182FAEB4B79766F51765379");
