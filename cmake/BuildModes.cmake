@@ -35,3 +35,10 @@ if (QUAVERLINE_FUZZ)
     add_link_options (-fsanitize=address,undefined -shared-libsan "${sanitizerRuntime}"
         "-Wl,-rpath,${sanitizerRuntimeDir}")
 endif()
+
+# The instrumented builds keep line tables only: the sanitizers' reports still
+# name every function, file and line, and JUCE's modules compile in about a
+# quarter less time than with full debug information.
+if (QUAVERLINE_SANITIZE OR QUAVERLINE_THREAD_SANITIZE OR QUAVERLINE_FUZZ)
+    add_compile_options (-g1)
+endif()
