@@ -5,6 +5,10 @@
 
 include ("${CMAKE_CURRENT_LIST_DIR}/Versions.cmake")
 
+# The products, by the names of their targets (plugin/ makes them); the format
+# layers, the release and the tools that install them go through this list.
+set (QUAVERLINE_PRODUCTS Quaverline QuaverlineSync)
+
 set (QUAVERLINE_PLUGIN_NAME        "Quaverline")
 set (QUAVERLINE_DESCRIPTION        "Quaverline Audio Clock Generator")
 set (QUAVERLINE_MANUFACTURER_NAME  "Kyvo")
