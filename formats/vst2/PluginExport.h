@@ -2,7 +2,7 @@
 
 // Marks the library's entry points. On Linux every other symbol is hidden by
 // the linker's version script; the Windows DLL takes its exports, with their
-// ordinals, from windows/quaverline_win_64.def.
+// ordinals, from the .def file platform/windows/CMakeLists.txt makes.
 #if defined(_WIN32)
 #define QUAVERLINE_EXPORT
 #else

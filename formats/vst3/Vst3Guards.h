@@ -2,7 +2,8 @@
 
 // What stands between a VST3 host and JUCE's VST3 wrapper: the checks and the
 // slicing that the wrapper's own process, bus and parameter calls lack. The
-// corrected copy of the wrapper (cmake/JuceCorrections.cmake) calls these.
+// corrected copy of the wrapper (third_party/corrections/JuceSources.cmake)
+// calls these, on Linux and on Windows.
 
 #include "engine/HostText.h"
 #include "engine/MusicalTime.h"

@@ -29,9 +29,6 @@ public:
         are kept within the tools' range.
     */
     void setTempo (double beatsPerMinute) noexcept;
-    double getTempo() const noexcept { return tempo.load (std::memory_order_relaxed); }
-
-    const Meter& getMeter() const noexcept { return meter; }
 
     /** Fills in the bar, beat and tick for position.frame: JACK's timebase
         callback, on the audio thread. The sample rate is the client's: JACK
