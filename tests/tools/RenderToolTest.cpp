@@ -90,11 +90,17 @@ TEST_F (RenderTool, BadArgumentsWriteNothing)
     }
 }
 
-TEST_F (RenderTool, HelpListsTheOptions)
+TEST_F (RenderTool, HelpListsTheOptionsAndVersionNamesTheRelease)
 {
-    const auto result = run ("--help");
-    EXPECT_EQ (result.exitStatus, 0);
-    EXPECT_NE (result.output.find ("--time-signature"), std::string::npos);
+    const auto help = run ("--help");
+    EXPECT_EQ (help.exitStatus, 0);
+    EXPECT_NE (help.output.find ("--time-signature"), std::string::npos);
+    EXPECT_NE (help.output.find ("--version"), std::string::npos);
+
+    const auto version = run ("--version");
+    EXPECT_EQ (version.exitStatus, 0);
+    EXPECT_EQ (version.output.rfind ("quaverline-render (Quaverline) ", 0), 0u) << version.output;
+    EXPECT_FALSE (file ("quaverline-clock.wav").exists());
 }
 
 TEST_F (RenderTool, WhatIsNotAFileIsRefusedAndLeftAlone)

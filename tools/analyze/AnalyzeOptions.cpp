@@ -35,17 +35,8 @@ ParsedAnalyzeOptions parseAnalyzeOptions (const std::vector<std::string>& argume
     {
         auto option = arguments[i];
 
-        if (option == "--help" || option == "-h")
-        {
-            options.showHelp = true;
+        if (arguments::takeHelpOrVersion (option, options.showHelp, options.showVersion))
             continue;
-        }
-
-        if (option == "--version")
-        {
-            options.showVersion = true;
-            continue;
-        }
 
         if (option.rfind ("--", 0) != 0)
         {

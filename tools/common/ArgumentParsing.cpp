@@ -91,6 +91,17 @@ bool takeValue (const std::vector<std::string>& arguments,
     return false;
 }
 
+bool takeHelpOrVersion (const std::string& argument, bool& help, bool& version)
+{
+    if (argument == "-h" || argument.substr (0, argument.find ('=')) == "--help")
+        return help = true;
+
+    if (argument == "--version")
+        return version = true;
+
+    return false;
+}
+
 bool checkFileName (const std::string& option, const std::string& value, std::string& error)
 {
     if (value.empty())

@@ -29,6 +29,12 @@ bool takeValue (const std::vector<std::string>& arguments,
                 std::string& value,
                 std::string& error);
 
+/** Whether the argument asks for the usage text ("--help", "-h", and
+    "--help=anything") or the version ("--version"); notes which in help or
+    version.
+*/
+bool takeHelpOrVersion (const std::string& argument, bool& help, bool& version);
+
 /** Whether a value given to option can name a file: not empty, and not like
     an option ("--ppqn=-100", "-x"), which a user who means such a file names
     as "./--ppqn=-100". Says what is wrong in error when it cannot.

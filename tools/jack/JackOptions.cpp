@@ -47,17 +47,8 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
     {
         auto option = arguments[i];
 
-        if (option == "--help" || option == "-h")
-        {
-            options.showHelp = true;
+        if (arguments::takeHelpOrVersion (option, options.showHelp, options.showVersion))
             continue;
-        }
-
-        if (option == "--version")
-        {
-            options.showVersion = true;
-            continue;
-        }
 
         if (option == "--master" || option == "--play")
         {

@@ -96,18 +96,8 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& argument
         auto option = arguments[i];
         const bool isLong = option.rfind ("--", 0) == 0;
 
-        // "--help=anything" asks for help too.
-        if ((isLong ? option.substr (0, option.find ('=')) : option) == "--help" || option == "-h")
-        {
-            options.showHelp = true;
+        if (arguments::takeHelpOrVersion (option, options.showHelp, options.showVersion))
             continue;
-        }
-
-        if (option == "--version")
-        {
-            options.showVersion = true;
-            continue;
-        }
 
         std::string value;
 
