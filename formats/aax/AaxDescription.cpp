@@ -3,8 +3,8 @@
 // processor's bus accepts.
 
 #include "AAX_ICollection.h"
-#include "formats/aax/JuceAAX_GUI.h"
-#include "formats/aax/JuceAAX_Processor.h"
+#include "formats/aax/AaxGuiObject.h"
+#include "formats/aax/AaxParametersObject.h"
 #include "plugin/PluginFactory.h"
 #include "plugin/identity/PluginIdentity.h"
 
@@ -146,7 +146,7 @@ AAX_Result describeComponent (AAX_IComponentDescriptor& component,
     component.AddMIDINode (midiNodeInField, AAX_eMIDINodeType_LocalInput, identity::pluginName, 0xFFFF);
     component.AddMIDINode (
         midiNodeOutField, AAX_eMIDINodeType_LocalOutput, (std::string (identity::pluginName) + " Out").c_str(), 0xFFFF);
-    component.AddPrivateData (pluginInstanceField, static_cast<int32_t> (sizeof (JuceAAX_Processor*)));
+    component.AddPrivateData (pluginInstanceField, static_cast<int32_t> (sizeof (AaxParametersObject*)));
     component.AddPrivateData (preparedFlagField, static_cast<int32_t> (sizeof (int32_t)));
 
     auto* properties = component.NewPropertyMap();
@@ -165,7 +165,7 @@ AAX_Result describeComponent (AAX_IComponentDescriptor& component,
                              static_cast<AAX_CPropertyValue> (audioSuiteTypeBase + index));
     properties->AddProperty (AAX_eProperty_Constraint_MultiMonoSupport, 1);
 
-    return component.AddProcessProc_Native (JuceAAX_Processor::algorithmProcessFunction, properties);
+    return component.AddProcessProc_Native (AaxParametersObject::algorithmProcessFunction, properties);
 }
 } // namespace
 
@@ -180,8 +180,8 @@ AAX_Result GetEffectDescriptions (AAX_ICollection* collection)
     effect->AddName (identity::description);
     effect->AddName (identity::pluginName);
     effect->AddCategory (0);
-    effect->AddProcPtr (reinterpret_cast<void*> (&JuceAAX_GUI::create), kAAX_ProcPtrID_Create_EffectGUI);
-    effect->AddProcPtr (reinterpret_cast<void*> (&JuceAAX_Processor::create), kAAX_ProcPtrID_Create_EffectParameters);
+    effect->AddProcPtr (reinterpret_cast<void*> (&AaxGuiObject::create), kAAX_ProcPtrID_Create_EffectGUI);
+    effect->AddProcPtr (reinterpret_cast<void*> (&AaxParametersObject::create), kAAX_ProcPtrID_Create_EffectParameters);
 
     uint32_t index = 0;
 

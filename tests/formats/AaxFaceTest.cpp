@@ -2,7 +2,7 @@
 // it: the play head it makes of the host transport, and what the processor
 // and the host's notifications set off.
 
-#include "formats/aax/JuceAAX_Processor.h"
+#include "formats/aax/AaxParametersObject.h"
 #include "tests/support/AaxHostLinks.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/CaseName.h"
@@ -24,7 +24,8 @@ protected:
     juce::AudioPlayHead::PositionInfo position() const { return *face->getPosition(); }
 
     aaxhost::HostLinks links { AAX_eStemFormat_Stereo };
-    std::unique_ptr<quaverline::aax::JuceAAX_Processor> face = std::make_unique<quaverline::aax::JuceAAX_Processor>();
+    std::unique_ptr<quaverline::aax::AaxParametersObject> face =
+        std::make_unique<quaverline::aax::AaxParametersObject>();
 };
 
 struct TimeCodeCase
@@ -171,7 +172,7 @@ TEST_F (AaxFace, NullAnswerPointersAreRefused)
 
 TEST_F (AaxFace, TheAudioCallbackAllocatesNothing)
 {
-    quaverline::aax::JuceAAX_Processor* instance = nullptr;
+    quaverline::aax::AaxParametersObject* instance = nullptr;
     int32_t prepared = 0;
     ASSERT_EQ (face->ResetFieldData (quaverline::aax::pluginInstanceField, &instance, sizeof (instance)), 0);
     ASSERT_EQ (face->ResetFieldData (quaverline::aax::preparedFlagField, &prepared, sizeof (prepared)), 0);
@@ -193,7 +194,7 @@ TEST_F (AaxFace, TheAudioCallbackAllocatesNothing)
     ScopedAllocationCounter counter;
 
     for (int block = 0; block < 16; ++block)
-        quaverline::aax::JuceAAX_Processor::algorithmProcessFunction (instances, instances + 1);
+        quaverline::aax::AaxParametersObject::algorithmProcessFunction (instances, instances + 1);
 
     EXPECT_EQ (counter.getCount(), 0);
 }

@@ -1,4 +1,4 @@
-#include "formats/aax/JuceAAX_Processor.h"
+#include "formats/aax/AaxParametersObject.h"
 
 #include "formats/aax/AaxParameterRules.h"
 #include "plugin/PluginFactory.h"
@@ -85,30 +85,30 @@ TimeCode timeCodeForRate (AAX_EFrameRate rate)
 }
 } // namespace
 
-JuceAAX_Processor::JuceAAX_Processor()
+AaxParametersObject::AaxParametersObject()
     : pluginInstance (createProcessor())
 {
     pluginInstance->setPlayHead (this);
     pluginInstance->addListener (this);
 }
 
-JuceAAX_Processor::~JuceAAX_Processor()
+AaxParametersObject::~AaxParametersObject()
 {
     pluginInstance->removeListener (this);
 }
 
-bool JuceAAX_Processor::isMasterBypass (AAX_CParamID id) noexcept
+bool AaxParametersObject::isMasterBypass (AAX_CParamID id) noexcept
 {
     return id != nullptr && std::strcmp (id, cDefaultMasterBypassID) == 0;
 }
 
-AAX_IEffectParameters* JuceAAX_Processor::create()
+AAX_IEffectParameters* AaxParametersObject::create()
 {
-    return std::make_unique<JuceAAX_Processor>().release();
+    return std::make_unique<AaxParametersObject>().release();
 }
 
 //==============================================================================
-AAX_Result JuceAAX_Processor::EffectInit()
+AAX_Result AaxParametersObject::EffectInit()
 {
     if (auto* controller = Controller())
         controller->GetSampleRate (&sampleRate);
@@ -120,7 +120,7 @@ AAX_Result JuceAAX_Processor::EffectInit()
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::preparePlugin()
+AAX_Result AaxParametersObject::preparePlugin()
 {
     auto inputStem = AAX_eStemFormat_None;
     auto outputStem = AAX_eStemFormat_None;
@@ -168,7 +168,7 @@ AAX_Result JuceAAX_Processor::preparePlugin()
     return AAX_SUCCESS;
 }
 
-void JuceAAX_Processor::publishParameters()
+void AaxParametersObject::publishParameters()
 {
     // The parameter manager takes ownership of what it is given.
     auto bypass = std::make_unique<AAX_CParameter<bool>> (cDefaultMasterBypassID,
@@ -201,17 +201,17 @@ void JuceAAX_Processor::publishParameters()
     }
 }
 
-AAX_Result JuceAAX_Processor::ResetFieldData (AAX_CFieldIndex fieldIndex, void* data, uint32_t dataSize) const
+AAX_Result AaxParametersObject::ResetFieldData (AAX_CFieldIndex fieldIndex, void* data, uint32_t dataSize) const
 {
     // The SDK declares this const; the instance pointer and the preparation
     // it asks for are this object's own, as in JUCE's AAX wrapper.
-    auto* self = const_cast<JuceAAX_Processor*> (this);
+    auto* self = const_cast<AaxParametersObject*> (this);
 
     if (fieldIndex == pluginInstanceField)
     {
-        auto* slots = static_cast<JuceAAX_Processor**> (data);
+        auto* slots = static_cast<AaxParametersObject**> (data);
 
-        for (uint32_t i = 0; data != nullptr && i < dataSize / sizeof (JuceAAX_Processor*); ++i)
+        for (uint32_t i = 0; data != nullptr && i < dataSize / sizeof (AaxParametersObject*); ++i)
             slots[i] = self;
 
         return AAX_SUCCESS;
@@ -232,7 +232,7 @@ AAX_Result JuceAAX_Processor::ResetFieldData (AAX_CFieldIndex fieldIndex, void* 
 }
 
 //==============================================================================
-void JuceAAX_Processor::algorithmProcessFunction (void* const instancesBegin[], const void* instancesEnd)
+void AaxParametersObject::algorithmProcessFunction (void* const instancesBegin[], const void* instancesEnd)
 {
     for (auto* const* walk = instancesBegin; walk < instancesEnd; ++walk)
     {
@@ -242,7 +242,7 @@ void JuceAAX_Processor::algorithmProcessFunction (void* const instancesBegin[], 
     }
 }
 
-void JuceAAX_Processor::process (float* const* channels, int numSamples, bool bypassed, AAX_IMIDINode* midiNodeIn)
+void AaxParametersObject::process (float* const* channels, int numSamples, bool bypassed, AAX_IMIDINode* midiNodeIn)
 {
     auto& processor = *pluginInstance;
     const auto numChannels = juce::jmin (processor.getTotalNumOutputChannels(), maximumChannels);
@@ -288,7 +288,7 @@ void JuceAAX_Processor::process (float* const* channels, int numSamples, bool by
 }
 
 //==============================================================================
-juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition() const
+juce::Optional<juce::AudioPlayHead::PositionInfo> AaxParametersObject::getPosition() const
 {
     PositionInfo info;
     info.setBpm (0.0);
@@ -358,24 +358,24 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition
 }
 
 //==============================================================================
-juce::AudioProcessorParameter* JuceAAX_Processor::processorParameter (int number) const
+juce::AudioProcessorParameter* AaxParametersObject::processorParameter (int number) const
 {
     return pluginInstance->getParameters()[number];
 }
 
 // The IDs the face answers for: the bypass, the published parameters and the
 // processor's parameter numbers. Any other ID is refused and changes nothing.
-bool JuceAAX_Processor::isKnownId (AAX_CParamID id) const
+bool AaxParametersObject::isKnownId (AAX_CParamID id) const
 {
     return isMasterBypass (id) || isNumericId (id) ||
            (id != nullptr && mParameterManager.GetParameterByID (id) != nullptr);
 }
 
 template <typename BypassText, typename ProcessorText>
-AAX_Result JuceAAX_Processor::answerText (AAX_CParamID id,
-                                          AAX_IString* text,
-                                          BypassText&& bypassText,
-                                          ProcessorText&& processorText) const
+AAX_Result AaxParametersObject::answerText (AAX_CParamID id,
+                                            AAX_IString* text,
+                                            BypassText&& bypassText,
+                                            ProcessorText&& processorText) const
 {
     if (text == nullptr)
         return AAX_ERROR_NULL_OBJECT;
@@ -395,7 +395,7 @@ AAX_Result JuceAAX_Processor::answerText (AAX_CParamID id,
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::GetParameterName (AAX_CParamID id, AAX_IString* name) const
+AAX_Result AaxParametersObject::GetParameterName (AAX_CParamID id, AAX_IString* name) const
 {
     return answerText (
         id,
@@ -404,7 +404,8 @@ AAX_Result JuceAAX_Processor::GetParameterName (AAX_CParamID id, AAX_IString* na
         [] (const juce::AudioProcessorParameter& p) { return p.getName (31); });
 }
 
-AAX_Result JuceAAX_Processor::GetParameterNameOfLength (AAX_CParamID id, AAX_IString* name, int32_t maximumLength) const
+AAX_Result
+    AaxParametersObject::GetParameterNameOfLength (AAX_CParamID id, AAX_IString* name, int32_t maximumLength) const
 {
     return answerText (
         id,
@@ -413,10 +414,10 @@ AAX_Result JuceAAX_Processor::GetParameterNameOfLength (AAX_CParamID id, AAX_ISt
         [=] (const juce::AudioProcessorParameter& p) { return p.getName (juce::jmax (0, maximumLength)); });
 }
 
-AAX_Result JuceAAX_Processor::GetParameterStringFromValue (AAX_CParamID id,
-                                                           double value,
-                                                           AAX_IString* text,
-                                                           int32_t maximumLength) const
+AAX_Result AaxParametersObject::GetParameterStringFromValue (AAX_CParamID id,
+                                                             double value,
+                                                             AAX_IString* text,
+                                                             int32_t maximumLength) const
 {
     // A processor parameter gives its current text; the asked value is not used.
     return answerText (
@@ -428,7 +429,7 @@ AAX_Result JuceAAX_Processor::GetParameterStringFromValue (AAX_CParamID id,
 }
 
 AAX_Result
-    JuceAAX_Processor::GetParameterValueFromString (AAX_CParamID id, double* value, const AAX_IString& text) const
+    AaxParametersObject::GetParameterValueFromString (AAX_CParamID id, double* value, const AAX_IString& text) const
 {
     if (! isKnownId (id))
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -440,7 +441,7 @@ AAX_Result
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::GetParameterNormalizedValue (AAX_CParamID id, double* value) const
+AAX_Result AaxParametersObject::GetParameterNormalizedValue (AAX_CParamID id, double* value) const
 {
     if (! isKnownId (id))
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -452,7 +453,7 @@ AAX_Result JuceAAX_Processor::GetParameterNormalizedValue (AAX_CParamID id, doub
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::GetParameterDefaultNormalizedValue (AAX_CParamID id, double* value) const
+AAX_Result AaxParametersObject::GetParameterDefaultNormalizedValue (AAX_CParamID id, double* value) const
 {
     if (! isKnownId (id))
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -465,7 +466,7 @@ AAX_Result JuceAAX_Processor::GetParameterDefaultNormalizedValue (AAX_CParamID i
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue (AAX_CParamID id, double value, AAX_EUpdateSource source)
+AAX_Result AaxParametersObject::UpdateParameterNormalizedValue (AAX_CParamID id, double value, AAX_EUpdateSource source)
 {
     if (! isKnownId (id))
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -478,7 +479,7 @@ AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue (AAX_CParamID id, d
     return result;
 }
 
-AAX_Result JuceAAX_Processor::SetParameterNormalizedValue (AAX_CParamID id, double value)
+AAX_Result AaxParametersObject::SetParameterNormalizedValue (AAX_CParamID id, double value)
 {
     if (! isKnownId (id))
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -493,7 +494,7 @@ AAX_Result JuceAAX_Processor::SetParameterNormalizedValue (AAX_CParamID id, doub
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::SetParameterNormalizedRelative (AAX_CParamID id, double delta)
+AAX_Result AaxParametersObject::SetParameterNormalizedRelative (AAX_CParamID id, double delta)
 {
     if (! isKnownId (id))
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -512,7 +513,7 @@ AAX_Result JuceAAX_Processor::SetParameterNormalizedRelative (AAX_CParamID id, d
 }
 
 //==============================================================================
-AAX_Result JuceAAX_Processor::GetNumberOfChunks (int32_t* count) const
+AAX_Result AaxParametersObject::GetNumberOfChunks (int32_t* count) const
 {
     if (count == nullptr)
         return AAX_ERROR_NULL_OBJECT;
@@ -521,7 +522,7 @@ AAX_Result JuceAAX_Processor::GetNumberOfChunks (int32_t* count) const
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::GetChunkIDFromIndex (int32_t index, AAX_CTypeID* chunkId) const
+AAX_Result AaxParametersObject::GetChunkIDFromIndex (int32_t index, AAX_CTypeID* chunkId) const
 {
     if (index != 1)
         return AAX_CEffectParameters::GetChunkIDFromIndex (index, chunkId);
@@ -533,7 +534,7 @@ AAX_Result JuceAAX_Processor::GetChunkIDFromIndex (int32_t index, AAX_CTypeID* c
     return AAX_SUCCESS;
 }
 
-JuceAAX_Processor::ChunkMemoryBlock& JuceAAX_Processor::chunkBlockForThisThread() const
+AaxParametersObject::ChunkMemoryBlock& AaxParametersObject::chunkBlockForThisThread() const
 {
     const auto thread = juce::Thread::getCurrentThreadId();
     const juce::ScopedLock lock (perThreadChunks.getLock());
@@ -544,7 +545,7 @@ JuceAAX_Processor::ChunkMemoryBlock& JuceAAX_Processor::chunkBlockForThisThread(
     return *perThreadChunks[thread];
 }
 
-AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkId, uint32_t* size) const
+AAX_Result AaxParametersObject::GetChunkSize (AAX_CTypeID chunkId, uint32_t* size) const
 {
     if (chunkId != stateChunkID)
         return AAX_CEffectParameters::GetChunkSize (chunkId, size);
@@ -559,7 +560,7 @@ AAX_Result JuceAAX_Processor::GetChunkSize (AAX_CTypeID chunkId, uint32_t* size)
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkId, AAX_SPlugInChunk* chunk) const
+AAX_Result AaxParametersObject::GetChunk (AAX_CTypeID chunkId, AAX_SPlugInChunk* chunk) const
 {
     if (chunkId != stateChunkID)
         return AAX_CEffectParameters::GetChunk (chunkId, chunk);
@@ -578,7 +579,7 @@ AAX_Result JuceAAX_Processor::GetChunk (AAX_CTypeID chunkId, AAX_SPlugInChunk* c
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk)
+AAX_Result AaxParametersObject::SetChunk (AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk)
 {
     if (chunkId != stateChunkID)
         return AAX_CEffectParameters::SetChunk (chunkId, chunk);
@@ -595,7 +596,7 @@ AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID chunkId, const AAX_SPlugInCh
     return AAX_SUCCESS;
 }
 
-AAX_Result JuceAAX_Processor::NotificationReceived (AAX_CTypeID type, const void* data, uint32_t size)
+AAX_Result AaxParametersObject::NotificationReceived (AAX_CTypeID type, const void* data, uint32_t size)
 {
     if (type == AAX_eNotificationEvent_EnteringOfflineMode)
         pluginInstance->setNonRealtime (true);
@@ -609,12 +610,12 @@ AAX_Result JuceAAX_Processor::NotificationReceived (AAX_CTypeID type, const void
 }
 
 //==============================================================================
-void JuceAAX_Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
+void AaxParametersObject::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
     SetParameterNormalizedValue (parameterIdFromNumber (parameterIndex).c_str(), static_cast<double> (newValue));
 }
 
-void JuceAAX_Processor::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&)
+void AaxParametersObject::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&)
 {
     ++mNumPlugInChanges;
 
@@ -622,13 +623,13 @@ void JuceAAX_Processor::audioProcessorChanged (juce::AudioProcessor*, const Chan
         controller->SetSignalLatency (pluginInstance->getLatencySamples());
 }
 
-void JuceAAX_Processor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+void AaxParametersObject::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
     if (auto* published = mParameterManager.GetParameterByID (parameterIdFromNumber (parameterIndex).c_str()))
         published->Touch();
 }
 
-void JuceAAX_Processor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+void AaxParametersObject::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
     if (auto* published = mParameterManager.GetParameterByID (parameterIdFromNumber (parameterIndex).c_str()))
         published->Release();

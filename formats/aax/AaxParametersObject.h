@@ -25,7 +25,7 @@ enum ContextField : AAX_CFieldIndex
     preparedFlagField = 7
 };
 
-class JuceAAX_Processor;
+class AaxParametersObject;
 
 struct AlgorithmContext
 {
@@ -35,7 +35,7 @@ struct AlgorithmContext
     int32_t* bypass;
     AAX_IMIDINode* midiNodeIn;
     AAX_IMIDINode* midiNodeOut;
-    JuceAAX_Processor** pluginInstance;
+    AaxParametersObject** pluginInstance;
     int32_t* isPrepared;
 };
 
@@ -43,13 +43,13 @@ struct AlgorithmContext
     the host's stems, runs it from the audio callback with the host transport
     as its play head, and carries its parameter and state to the host.
 */
-class JuceAAX_Processor final : public AAX_CEffectParameters,
-                                public juce::AudioPlayHead,
-                                public juce::AudioProcessorListener
+class AaxParametersObject final : public AAX_CEffectParameters,
+                                  public juce::AudioPlayHead,
+                                  public juce::AudioProcessorListener
 {
 public:
-    JuceAAX_Processor();
-    ~JuceAAX_Processor() override;
+    AaxParametersObject();
+    ~AaxParametersObject() override;
 
     /** The creation procedure the description registers (procedure ID 0). */
     static AAX_IEffectParameters* create();
@@ -125,7 +125,7 @@ private:
                           juce::CriticalSection>
         perThreadChunks;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceAAX_Processor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AaxParametersObject)
 };
 
 } // namespace quaverline::aax

@@ -1,12 +1,13 @@
-#include "formats/aax/JuceAAX_GUI.h"
+#include "formats/aax/AaxGuiObject.h"
 
 #include "formats/aax/AaxParameterRules.h"
-#include "formats/aax/JuceAAX_Processor.h"
+#include "formats/aax/AaxParametersObject.h"
 
 namespace quaverline::aax
 {
 
-JuceAAX_GUI::ContentWrapperComponent::ContentWrapperComponent (JuceAAX_GUI& ownerToUse, juce::AudioProcessor& processor)
+AaxGuiObject::ContentWrapperComponent::ContentWrapperComponent (AaxGuiObject& ownerToUse,
+                                                                juce::AudioProcessor& processor)
     : owner (ownerToUse)
     , editor (processor.createEditorIfNeeded())
 {
@@ -21,7 +22,7 @@ JuceAAX_GUI::ContentWrapperComponent::ContentWrapperComponent (JuceAAX_GUI& owne
     }
 }
 
-JuceAAX_GUI::ContentWrapperComponent::~ContentWrapperComponent()
+AaxGuiObject::ContentWrapperComponent::~ContentWrapperComponent()
 {
     if (editor != nullptr)
     {
@@ -31,27 +32,27 @@ JuceAAX_GUI::ContentWrapperComponent::~ContentWrapperComponent()
     }
 }
 
-void JuceAAX_GUI::ContentWrapperComponent::paint (juce::Graphics& g)
+void AaxGuiObject::ContentWrapperComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
 }
 
-void JuceAAX_GUI::ContentWrapperComponent::mouseDown (const juce::MouseEvent& event)
+void AaxGuiObject::ContentWrapperComponent::mouseDown (const juce::MouseEvent& event)
 {
     passToHost (event, &AAX_IViewContainer::HandleParameterMouseDown);
 }
 
-void JuceAAX_GUI::ContentWrapperComponent::mouseDrag (const juce::MouseEvent& event)
+void AaxGuiObject::ContentWrapperComponent::mouseDrag (const juce::MouseEvent& event)
 {
     passToHost (event, &AAX_IViewContainer::HandleParameterMouseDrag);
 }
 
-void JuceAAX_GUI::ContentWrapperComponent::mouseUp (const juce::MouseEvent& event)
+void AaxGuiObject::ContentWrapperComponent::mouseUp (const juce::MouseEvent& event)
 {
     passToHost (event, &AAX_IViewContainer::HandleParameterMouseUp);
 }
 
-void JuceAAX_GUI::ContentWrapperComponent::passToHost (const juce::MouseEvent& event, MouseHandler handler) const
+void AaxGuiObject::ContentWrapperComponent::passToHost (const juce::MouseEvent& event, MouseHandler handler) const
 {
     // Only controls for which the editor names a parameter go to the host.
     auto* container = owner.GetViewContainer();
@@ -69,7 +70,7 @@ void JuceAAX_GUI::ContentWrapperComponent::passToHost (const juce::MouseEvent& e
     (container->*handler) (parameterIdFromNumber (parameterIndex).c_str(), modifiers);
 }
 
-void JuceAAX_GUI::ContentWrapperComponent::componentMovedOrResized (juce::Component& moved, bool, bool wasResized)
+void AaxGuiObject::ContentWrapperComponent::componentMovedOrResized (juce::Component& moved, bool, bool wasResized)
 {
     if (! wasResized)
         return;
@@ -84,26 +85,26 @@ void JuceAAX_GUI::ContentWrapperComponent::componentMovedOrResized (juce::Compon
 }
 
 //==============================================================================
-JuceAAX_GUI::~JuceAAX_GUI()
+AaxGuiObject::~AaxGuiObject()
 {
     DeleteViewContainer();
 }
 
-AAX_IEffectGUI* JuceAAX_GUI::create()
+AAX_IEffectGUI* AaxGuiObject::create()
 {
-    return std::make_unique<JuceAAX_GUI>().release();
+    return std::make_unique<AaxGuiObject>().release();
 }
 
-void JuceAAX_GUI::CreateViewContents()
+void AaxGuiObject::CreateViewContents()
 {
     if (component != nullptr)
         return;
 
-    if (auto* processorObject = dynamic_cast<JuceAAX_Processor*> (GetEffectParameters()))
+    if (auto* processorObject = dynamic_cast<AaxParametersObject*> (GetEffectParameters()))
         component = std::make_unique<ContentWrapperComponent> (*this, processorObject->getPluginInstance());
 }
 
-void JuceAAX_GUI::CreateViewContainer()
+void AaxGuiObject::CreateViewContainer()
 {
     CreateViewContents();
     auto* container = GetViewContainer();
@@ -119,7 +120,7 @@ void JuceAAX_GUI::CreateViewContainer()
     }
 }
 
-void JuceAAX_GUI::DeleteViewContainer()
+void AaxGuiObject::DeleteViewContainer()
 {
     if (component == nullptr)
         return;
@@ -130,7 +131,7 @@ void JuceAAX_GUI::DeleteViewContainer()
     component.reset();
 }
 
-AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* size) const
+AAX_Result AaxGuiObject::GetViewSize (AAX_Point* size) const
 {
     if (component == nullptr)
         return AAX_ERROR_NULL_OBJECT;
@@ -145,12 +146,12 @@ AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* size) const
 }
 
 AAX_Result
-    JuceAAX_GUI::SetControlHighlightInfo (AAX_CParamID id, AAX_CBoolean isHighlighted, AAX_EHighlightColor colour)
+    AaxGuiObject::SetControlHighlightInfo (AAX_CParamID id, AAX_CBoolean isHighlighted, AAX_EHighlightColor colour)
 {
     if (component == nullptr || component->getEditor() == nullptr)
         return AAX_ERROR_NULL_OBJECT;
 
-    if (JuceAAX_Processor::isMasterBypass (id))
+    if (AaxParametersObject::isMasterBypass (id))
         return AAX_SUCCESS;
 
     static const juce::Colour colours[] = {

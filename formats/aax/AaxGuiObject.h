@@ -8,16 +8,16 @@
 namespace quaverline::aax
 {
 
-class JuceAAX_Processor;
+class AaxParametersObject;
 
 /** A plug-in instance's GUI object: shows the processor's editor inside the
     host's view container.
 */
-class JuceAAX_GUI final : public AAX_CEffectGUI
+class AaxGuiObject final : public AAX_CEffectGUI
 {
 public:
-    JuceAAX_GUI() = default;
-    ~JuceAAX_GUI() override;
+    AaxGuiObject() = default;
+    ~AaxGuiObject() override;
 
     /** The creation procedure the description registers (procedure ID 1). */
     static AAX_IEffectGUI* create();
@@ -33,7 +33,7 @@ private:
     class ContentWrapperComponent final : public juce::Component, private juce::ComponentListener
     {
     public:
-        ContentWrapperComponent (JuceAAX_GUI& owner, juce::AudioProcessor& processor);
+        ContentWrapperComponent (AaxGuiObject& owner, juce::AudioProcessor& processor);
         ~ContentWrapperComponent() override;
 
         void paint (juce::Graphics& g) override;
@@ -47,7 +47,7 @@ private:
         void passToHost (const juce::MouseEvent& event, MouseHandler handler) const;
         void componentMovedOrResized (juce::Component& moved, bool wasMoved, bool wasResized) override;
 
-        JuceAAX_GUI& owner;
+        AaxGuiObject& owner;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
     };
 
@@ -58,7 +58,7 @@ private:
     juce::ScopedJuceInitialiser_GUI libraryInitialiser;
     std::unique_ptr<ContentWrapperComponent> component;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JuceAAX_GUI)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AaxGuiObject)
 };
 
 } // namespace quaverline::aax
