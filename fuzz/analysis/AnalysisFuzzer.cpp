@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
-#include "tools/analysis/RecordingAnalysis.h"
+#include "tools/pulses/RecordingAnalysis.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "engine/ClockRenderer.h"
 #include "engine/PulseShape.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include "tests/support/CaseName.h"
 

@@ -4,7 +4,7 @@
 
 #include "tests/support/Lv2Host.h"
 #include "engine/ClockRenderer.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>

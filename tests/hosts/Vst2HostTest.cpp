@@ -4,7 +4,7 @@
 #include "plugin/identity/PluginIdentity.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/MappedMemory.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include <cstdio>
 #include <limits>

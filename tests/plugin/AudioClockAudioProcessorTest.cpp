@@ -4,7 +4,7 @@
 #include "tests/plugin/HostListener.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/support/CaseName.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "engine/ClockRenderer.h"
 #include "engine/SyncClockRenderer.h"
 #include "engine/TimeSignatureState.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "tests/support/JackCycleRecorder.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/RunCommand.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 #include "tools/jack/ClockCycle.h"
 #include "tools/jack/JackOptions.h"
 

@@ -3,7 +3,7 @@
 // noise and hum, through an AC coupling, resampled and delayed. Each report
 // must say what was done, within the tolerances stated with each case.
 
-#include "tools/analysis/RecordingAnalysis.h"
+#include "tools/pulses/RecordingAnalysis.h"
 #include "engine/MusicalTime.h"
 #include "engine/SyncClockRenderer.h"
 

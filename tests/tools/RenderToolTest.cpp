@@ -1,5 +1,5 @@
 #include "tests/tools/ToolFixture.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>

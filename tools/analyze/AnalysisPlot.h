@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/analysis/RecordingAnalysis.h"
+#include "tools/pulses/RecordingAnalysis.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -3,7 +3,7 @@
 // that cable receives: the pulses' timing, tempo and resolution, jitter,
 // drift, missing and extra pulses, width, level and latency.
 
-#include "tools/analysis/RecordingAnalysis.h"
+#include "tools/pulses/RecordingAnalysis.h"
 #include "tools/analyze/AnalysisPlot.h"
 #include "tools/analyze/AnalyzeOptions.h"
 #include "tools/analyze/ReportText.h"

@@ -4,7 +4,7 @@
 #include "engine/MusicalTime.h"
 #include "engine/TimeSignature.h"
 #include "plugin/PluginFactory.h"
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 #include "tools/common/OutputFile.h"
 #include "tools/common/ToolVersion.h"
 #include "tools/render/RenderOptions.h"

@@ -1,4 +1,4 @@
-#include "tools/analysis/ClockSignalAnalysis.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include "engine/IdleSignal.h"
 #include "engine/PulseShape.h"

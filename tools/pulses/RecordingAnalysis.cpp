@@ -1,4 +1,4 @@
-#include "tools/analysis/RecordingAnalysis.h"
+#include "tools/pulses/RecordingAnalysis.h"
 
 #include "engine/MusicalTime.h"
 #include "engine/SyncParameters.h"
