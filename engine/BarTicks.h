@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ExactRemainder.h"
 #include "engine/MusicalTime.h"
 
 #include <cmath>
@@ -20,6 +21,12 @@ inline constexpr int64_t doubleRateEndTick = 12;
 inline int64_t at (double positionInBar) noexcept
 {
     return static_cast<int64_t> (std::floor (positionInBar * musicalTime::ticksPerQuarterNote));
+}
+
+/** The bar tick of a position in bars of the given length from position 0. */
+inline int64_t of (double position, double barLength) noexcept
+{
+    return at (exactRemainder (position, barLength));
 }
 
 } // namespace quaverline::barTicks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ClockMachine.h"
 #include "engine/PositionRun.h"
 #include "engine/TransportState.h"
 
@@ -41,23 +42,28 @@ public:
 
 private:
     struct Block;
+    struct DoubleRateEnd;
 
     void renderStopped (float* output, int numSamples) noexcept;
     void renderRunning (float* output,
                         int numSamples,
                         const TransportState& transport,
                         uint8_t timeSignatureIndex) noexcept;
-    void renderRun (float* output, const PositionRun& run, Block& block, bool& signToggle) noexcept;
+    bool clearlyBeforeDoubleRateEnds (const Block& block, int64_t first, int64_t last) const noexcept;
+    bool decideNearTick (Block& block, int64_t& sample) noexcept;
+    bool continuePulse (Block& block, int64_t& sample) noexcept;
+    bool idleUpToTick (Block& block, int64_t& sample) noexcept;
+    void renderFromAnchor (Block& block, int64_t& sample, bool estimatesApply) noexcept;
+    void renderRun (const PositionRun& run, Block& block) noexcept;
+    int64_t waitForLockOn (const PositionRun& run, Block& block, int64_t sample) noexcept;
+    int64_t finishPulse (const PositionRun& run, Block& block, int64_t sample, DoubleRateEnd& doubleRateEnd) noexcept;
+    int64_t
+        idleToNextPulse (const PositionRun& run, Block& block, int64_t sample, DoubleRateEnd& doubleRateEnd) noexcept;
     float renderRunningSample (double position, double increment, double barLength, bool& signToggle) noexcept;
-    void startCounting (bool atDoubleRate) noexcept;
 
     std::atomic<double> sampleRate { 1.0 };
 
-    bool synced = false;
-    bool doubleRate = false;
-    bool pulseActive = false;
-    uint32_t pulseSampleIndex = 0;
-    uint32_t pulseLength = 0;
+    ClockMachine clock;
 };
 
 } // namespace quaverline

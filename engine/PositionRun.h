@@ -41,4 +41,39 @@ struct PositionRun
     int64_t last = 0;
 };
 
+/** The exact positions of a block's samples, from the first sample's by
+    repeated addition, for samples asked in increasing order: inside a run by a
+    multiplication, and from one run to the next by PositionRun::advance.
+*/
+class PositionCursor
+{
+public:
+    PositionCursor (double firstPosition, int64_t lastSampleOfBlock, double positionIncrement) noexcept
+        : run (PositionRun::startingAt (firstPosition, 0, lastSampleOfBlock, positionIncrement))
+        , lastSample (lastSampleOfBlock)
+        , increment (positionIncrement)
+    {
+    }
+
+    /** The position of a sample at or after the last one asked for. */
+    double at (int64_t sample) noexcept
+    {
+        if (sample > run.last)
+        {
+            const double position = PositionRun::advance (inRun (run.last), sample - run.last, increment);
+            run = PositionRun::startingAt (position, sample, lastSample, increment);
+        }
+
+        return inRun (sample);
+    }
+
+private:
+    /** A run's first position is its start, even where the step is not finite. */
+    double inRun (int64_t sample) const noexcept { return sample == run.first ? run.start : run.at (sample); }
+
+    PositionRun run;
+    int64_t lastSample;
+    double increment;
+};
+
 } // namespace quaverline

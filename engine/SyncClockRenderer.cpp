@@ -3,127 +3,61 @@
 #include "engine/BarTicks.h"
 #include "engine/ExactRemainder.h"
 #include "engine/IdleSignal.h"
-#include "engine/MusicalTime.h"
+#include "engine/PositionBounds.h"
+#include "engine/PositionRun.h"
 #include "engine/PulseShape.h"
-#include "engine/TimeSignature.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quaverline
 {
 
 namespace
 {
-/** The host's bar length, or 4/4 for a time signature no bar can have. */
-double hostBarLength (const SyncTransport& host) noexcept
+constexpr double barTickLength = 1.0 / musicalTime::ticksPerQuarterNote;
+constexpr double doubleRateEndPhase = double (barTicks::doubleRateEndTick) * barTickLength;
+
+/** How many samples from now on stay short of a point a distance ahead.
+    Only an estimate: the proofs check it, and one that is a little off costs
+    no more than a sample decided on its own.
+*/
+int64_t samplesShortOf (double distance, const SyncBlock& block) noexcept
 {
-    const bool validDenominator =
-        host.denominator > 0 && host.denominator <= 64 && (host.denominator & (host.denominator - 1)) == 0;
+    // Truncated: where the distance is a whole number of samples, the last
+    // sample lands on the point and the proof sends it to be decided alone.
+    const double samples = distance * block.samplesPerQuarterNote;
+    return samples >= 1.0 ? static_cast<int64_t> (std::min (samples, 1.0e15)) : 0;
+}
 
-    if (host.numerator < 1 || host.numerator > 256 || ! validDenominator)
-        return 4.0;
+void writeIdle (float* output, int64_t count, bool& signToggle, const SyncBlock& block) noexcept
+{
+    if (block.silentIdle)
+        std::fill_n (output, count, 0.0f);
+    else
+        idleSignal::fill (output, count, signToggle);
+}
 
-    return musicalTime::quarterNotesPerBar (host.numerator, host.denominator);
+void writePulse (float* output, int64_t count, uint32_t index, const SyncBlock& block) noexcept
+{
+    if (block.square)
+    {
+        std::fill_n (output, count, block.highLevel);
+        return;
+    }
+
+    // At the classic level the pulse is the classic clock's own.
+    if (block.gain == pulseShape::gain)
+    {
+        std::copy_n (pulseShape::samples.begin() + index, count, output);
+        return;
+    }
+
+    for (int64_t i = 0; i < count; ++i)
+        output[i] = block.pulseSample (index + static_cast<uint32_t> (i));
 }
 } // namespace
-
-/** Everything a block's samples are decided with, worked out once. */
-struct SyncClockRenderer::Block
-{
-    Block (const SyncTransport& host, const SyncSettings& settings, double sampleRate) noexcept
-    {
-        const auto& transport = host.transport;
-        increment = musicalTime::quarterNotesPerSample (transport.bpm, sampleRate);
-
-        // A negative offset sends every pulse earlier: the clock plays a
-        // position that far ahead of the host's.
-        const double offset = musicalTime::quarterNotesFor (-settings.offsetMs / 1000.0, transport.bpm);
-        startPosition = settings.offsetMs == 0.0 ? transport.ppqPosition : transport.ppqPosition + offset;
-        lead = offset > 0.0 ? offset : 0.0;
-
-        // The tick is the float value of its length, as the classic clock's is.
-        const int resolution = std::clamp (settings.pulsesPerQuarterNote, 1, 960);
-        tickLength = double (static_cast<float> (1.0 / resolution));
-        // Exact: half a float is the float of the half. (Worked out apart, the
-        // two are folded into one double division by GCC 12's vectoriser.)
-        halfTickLength = tickLength / 2.0;
-
-        // Catching up at double rate from one sixteenth into the bar to the
-        // eighth needs a tick on every sixteenth.
-        catchesUp = resolution % 4 == 0;
-
-        if (settings.barIndex >= 0)
-        {
-            barLength =
-                timeSignature::quarterNotesPerBar (std::min (settings.barIndex, int (timeSignature::maximumIndex)));
-        }
-        else
-        {
-            barLength = hostBarLength (host);
-            barOrigin = host.hasBarStart && std::isfinite (host.barStartPosition) ? host.barStartPosition : 0.0;
-        }
-
-        start = settings.start;
-        square = settings.shape == SyncShape::square;
-        right = settings.right;
-        silentIdle = settings.idle == SyncIdle::silent;
-
-        const double sign = settings.negativePolarity ? -1.0 : 1.0;
-        const double levelDb = std::isfinite (settings.levelDb) ? std::clamp (settings.levelDb, -96.0, 0.0) : 0.0;
-        gain = sign * double (static_cast<float> (std::pow (10.0, levelDb / 20.0)));
-        highLevel = static_cast<float> (gain);
-
-        const double widthSamples = std::clamp (settings.widthMs, 0.0, 1000.0) / 1000.0 * sampleRate;
-        squareWidth =
-            std::isfinite (widthSamples) ? std::max (1u, static_cast<uint32_t> (std::lround (widthSamples))) : 1u;
-    }
-
-    /** A pulse's sample: the classic pulse's entry times the gain, rounded
-        once to float, as the classic clock computes it; or the square's level.
-    */
-    float pulseSample (uint32_t index) const noexcept
-    {
-        return square ? highLevel : static_cast<float> (pulseShape::table[index] * gain);
-    }
-
-    /** The longest pulse of this block's shape. */
-    uint32_t longestPulse() const noexcept { return square ? squareWidth : static_cast<uint32_t> (pulseShape::length); }
-
-    /** A pulse's length where ticks come spacing quarter notes apart. */
-    uint32_t pulseLength (double spacing) const noexcept
-    {
-        if (! square)
-            return pulseShape::lengthFor (spacing, increment);
-
-        // The square ends halfway to the next tick at the latest (a tempo of
-        // 0, or below, leaves it whole).
-        const double halfway = std::floor (spacing / increment / 2.0);
-
-        if (! (increment > 0.0 && halfway < double (squareWidth)))
-            return squareWidth;
-
-        return halfway >= 1.0 ? static_cast<uint32_t> (halfway) : 1u;
-    }
-
-    float idleSample (bool& signToggle) const noexcept { return silentIdle ? 0.0f : idleSignal::next (signToggle); }
-
-    double increment = 0.0;
-    double startPosition = 0.0;
-    double lead = 0.0; // how far ahead of the host a negative offset plays
-    double tickLength = 0.0;
-    double halfTickLength = 0.0;
-    bool catchesUp = true;
-    double barLength = 4.0;
-    double barOrigin = 0.0;
-    SyncStart start = SyncStart::nextBar;
-    bool square = false;
-    SyncRightOutput right = SyncRightOutput::clock;
-    bool silentIdle = false;
-    double gain = 1.0;
-    float highLevel = 1.0f;
-    uint32_t squareWidth = 1;
-};
 
 void SyncClockRenderer::setSampleRate (double newSampleRate) noexcept
 {
@@ -148,18 +82,23 @@ void SyncClockRenderer::render (float* left,
         right = nullptr;
 
     if (host.transport.isRunning)
-        renderRunning (left, right, numSamples, Block (host, settings, getSampleRate()));
+    {
+        Outputs outputs { left, right };
+        renderRunning (
+            outputs, numSamples, SyncBlock (host, settings, getSampleRate(), levelGain.of (settings.levelDb)));
+    }
     else
+    {
         renderStopped (left, right, numSamples, settings);
+    }
 
-    status.store (! host.transport.isRunning ? Status::stopped : (synced ? Status::running : Status::waiting),
+    status.store (! host.transport.isRunning ? Status::stopped : (clock.counting ? Status::running : Status::waiting),
                   std::memory_order_relaxed);
 }
 
 void SyncClockRenderer::renderStopped (float* left, float* right, int numSamples, const SyncSettings& settings) noexcept
 {
-    synced = false;
-    clockPulse = {};
+    clock.stop();
     barPulse = {};
 
     // A stopped block starts on the negative half of the idle signal; the run
@@ -178,139 +117,307 @@ void SyncClockRenderer::renderStopped (float* left, float* right, int numSamples
         std::copy (left, left + numSamples, right);
 }
 
-void SyncClockRenderer::renderRunning (float* left, float* right, int numSamples, const Block& block) noexcept
+void SyncClockRenderer::renderRunning (Outputs& outputs, int numSamples, const SyncBlock& block) noexcept
 {
     // A pulse in progress when the shape or width changed is cut to what the
     // new one allows: a classic pulse has no samples past its table.
-    clockPulse.length = std::min (clockPulse.length, block.longestPulse());
+    clock.pulse.length = std::min (clock.pulse.length, block.longestPulse());
     barPulse.length = std::min (barPulse.length, block.longestPulse());
 
-    double position = block.startPosition;
-    bool leftToggle = false;
-    bool rightToggle = false;
+    const bool hasRight = outputs.right != nullptr;
+    PositionCursor positions (block.startPosition, numSamples - 1, block.increment);
 
-    for (int i = 0; i < numSamples; ++i, position += block.increment)
+    for (int64_t sample = 0; sample < numSamples;)
     {
-        bool clockRuns = false;
-        bool barStarts = false;
-        uint32_t barPulseLength = 0;
+        const double position = positions.at (sample);
+        const auto quiet = quietStretch (position, numSamples - sample, hasRight, block);
 
-        // Pre-roll, and positions that are not numbers.
-        if (! (position >= 0.0 && std::isfinite (position)))
+        if (quiet > 0)
         {
-            left[i] = block.idleSample (leftToggle);
+            renderQuietly (outputs, sample, quiet, clock.counting && position >= 0.0, block);
+            sample += quiet;
         }
         else
         {
-            // The position in the bar costs a division: it is worked out only
-            // for the decisions that need it.
-            const auto positionInBar = [&]
-            {
-                const double inBar = exactRemainder (position - block.barOrigin, block.barLength);
-                return inBar < 0.0 ? inBar + block.barLength : inBar;
-            };
+            renderSample (outputs, sample++, position, block);
+        }
+    }
+}
 
-            const bool wasSynced = synced;
+int64_t SyncClockRenderer::quietStretch (double position,
+                                         int64_t remaining,
+                                         bool hasRight,
+                                         const SyncBlock& block) const noexcept
+{
+    // Without a positive, finite increment, or at a position that is not a
+    // number, every sample is decided on its own. From a position of 0 or
+    // more, the positions only grow.
+    if (! (block.increment > 0.0 && block.increment < std::numeric_limits<double>::infinity() &&
+           std::isfinite (position)))
+        return 0;
 
-            if (! synced)
-            {
-                // Where counting may start is measured in the classic clock's
-                // ticks, whatever the resolution: its first 24th of a bar (or of
-                // a beat), or its 24th at one sixteenth in, to catch up from.
-                const double inBar = positionInBar();
-                const auto barTick = barTicks::at (inBar);
-                const bool onCatchUpTick =
-                    block.start == SyncStart::nextBar && block.catchesUp && barTick == barTicks::doubleRateStartTick;
-                const bool startsHere =
-                    block.start == SyncStart::atOnce ||
-                    (block.start == SyncStart::nextBar && (barTick == 0 || onCatchUpTick)) ||
-                    (block.start == SyncStart::nextBeat && barTicks::at (exactRemainder (inBar, 1.0)) == 0);
+    if (position < 0.0)
+        return quietBeforePosition (position, remaining, hasRight, block);
 
-                if (startsHere)
-                    startCounting (onCatchUpTick);
-            }
+    return clock.counting ? quietWhileCounting (position, remaining, hasRight, block)
+                          : quietWhileWaiting (position, remaining, block);
+}
 
-            if (! synced)
-            {
-                left[i] = block.idleSample (leftToggle);
-            }
+int64_t SyncClockRenderer::quietBeforePosition (double position,
+                                                int64_t count,
+                                                bool hasRight,
+                                                const SyncBlock& block) const noexcept
+{
+    // In the pre-roll the clock waits; a bar pulse under way goes on.
+    count = std::min (count, samplesShortOf (-position, block));
+
+    if (hasRight && block.right == SyncRightOutput::bar && barPulse.active)
+        count = std::min<int64_t> (count, barPulse.remaining());
+
+    return count > 0 && PositionBounds (position, 0, count - 1, block.increment).high < 0.0 ? count : 0;
+}
+
+int64_t SyncClockRenderer::quietWhileWaiting (double position, int64_t count, const SyncBlock& block) const noexcept
+{
+    if (block.start == SyncStart::atOnce)
+        return 0;
+
+    const double inBar = block.positionInBar (position);
+
+    if (block.start == SyncStart::nextBeat)
+    {
+        const double inBeat = exactRemainder (inBar, 1.0);
+
+        if (barTicks::at (inBeat) == 0)
+            return 0;
+
+        count = std::min (count, samplesShortOf (std::min (1.0 - inBeat, block.barLength - inBar), block));
+
+        if (count <= 0)
+            return 0;
+
+        const auto bar = PositionBounds (position, 0, count - 1, block.increment)
+                             .phasesFrom (position, inBar, block.barLength, block.barOrigin);
+        return bar.known && bar.in (1.0).within (barTickLength, 1.0) ? count : 0;
+    }
+
+    // The next bar: waiting for bar tick 0, or for the tick one sixteenth in.
+    const auto barTick = barTicks::at (inBar);
+    constexpr auto catchUpTick = barTicks::doubleRateStartTick;
+
+    if (ClockMachine::locksOnAt (barTick, block.catchesUp))
+        return 0;
+
+    const bool beforeCatchUp = block.catchesUp && barTick < catchUpTick;
+    const bool afterCatchUp = block.catchesUp && barTick > catchUpTick;
+    const double from = double (afterCatchUp ? catchUpTick + 1 : 1) * barTickLength;
+    const double to =
+        beforeCatchUp ? std::min (double (catchUpTick) * barTickLength, block.barLength) : block.barLength;
+    count = std::min (count, samplesShortOf (to - inBar, block));
+
+    if (count <= 0)
+        return 0;
+
+    const auto bar = PositionBounds (position, 0, count - 1, block.increment)
+                         .phasesFrom (position, inBar, block.barLength, block.barOrigin);
+    return bar.within (from, to) ? count : 0;
+}
+
+int64_t SyncClockRenderer::quietWhileCounting (double position,
+                                               int64_t count,
+                                               bool hasRight,
+                                               const SyncBlock& block) const noexcept
+{
+    const double increment = block.increment;
+    const double spacing = clock.doubleRate ? block.halfTickLength : block.tickLength;
+    const bool barOutput = hasRight && block.right == SyncRightOutput::bar;
+    const bool waitsForBar = barOutput && ! barPulse.active;
+
+    // A pulse under way goes on to its end, which is decided on its own; between
+    // pulses, the stretch ends short of the next tick and the next bar start.
+    const double tickPhase = clock.pulse.active ? 0.0 : exactRemainder (position, spacing);
+
+    if (clock.pulse.active)
+        count = std::min<int64_t> (count, clock.pulse.remaining());
+    else if (tickPhase <= increment)
+        return 0;
+    else
+        count = std::min (count, samplesShortOf (spacing - tickPhase, block));
+
+    if (barOutput && barPulse.active)
+        count = std::min<int64_t> (count, barPulse.remaining());
+
+    const double inBar = clock.doubleRate || waitsForBar ? block.positionInBar (position) : 0.0;
+
+    if (clock.doubleRate)
+        count = std::min (count, samplesShortOf (doubleRateEndPhase - inBar, block));
+
+    if (waitsForBar)
+    {
+        if (inBar <= increment)
+            return 0;
+
+        count = std::min (count, samplesShortOf (block.barLength - inBar, block));
+    }
+
+    if (count <= 0)
+        return 0;
+
+    const PositionBounds bounds (position, 0, count - 1, increment);
+
+    if (! (bounds.high < 1.0e15))
+        return 0;
+
+    if (! clock.pulse.active && ! bounds.phasesFrom (position, tickPhase, spacing).within (increment, spacing))
+        return 0;
+
+    if (clock.doubleRate || waitsForBar)
+    {
+        const auto bar = bounds.phasesFrom (position, inBar, block.barLength, block.barOrigin);
+
+        if (clock.doubleRate && ! bar.within (-1.0, doubleRateEndPhase))
+            return 0;
+
+        if (waitsForBar && ! bar.within (increment, block.barLength))
+            return 0;
+    }
+
+    return count;
+}
+
+void SyncClockRenderer::renderQuietly (Outputs& outputs,
+                                       int64_t first,
+                                       int64_t count,
+                                       bool counts,
+                                       const SyncBlock& block) noexcept
+{
+    float* const left = outputs.left + first;
+
+    if (counts && clock.pulse.active)
+        writePulse (left, count, clock.pulse.take (count), block);
+    else
+        writeIdle (left, count, outputs.leftToggle, block);
+
+    if (outputs.right == nullptr)
+        return;
+
+    float* const right = outputs.right + first;
+
+    switch (block.right)
+    {
+        case SyncRightOutput::clock:
+            std::copy_n (left, count, right);
+            break;
+
+        case SyncRightOutput::run:
+            if (counts)
+                std::fill_n (right, count, block.highLevel);
             else
-            {
-                if (doubleRate && barTicks::at (positionInBar()) >= barTicks::doubleRateEndTick)
-                    doubleRate = false;
+                writeIdle (right, count, outputs.rightToggle, block);
 
-                const double spacing = doubleRate ? block.halfTickLength : block.tickLength;
+            break;
 
-                // Counting that starts up to the lead past a tick sends that
-                // tick at once: with no offset it would have been on time.
-                const double phase = exactRemainder (position, spacing);
-                const bool due = phase <= block.increment || (! wasSynced && phase <= block.increment + block.lead);
+        case SyncRightOutput::bar:
+            if (barPulse.active)
+                writePulse (right, count, barPulse.take (count), block);
+            else
+                writeIdle (right, count, outputs.rightToggle, block);
 
-                if (due && ! clockPulse.active)
-                    clockPulse = { true, 0, block.pulseLength (spacing) };
+            break;
+    }
+}
 
-                // The bar pulse is the bar start's own, on the clock's tick grid
-                // or between its ticks, decided as a tick is.
-                if (block.right == SyncRightOutput::bar)
-                {
-                    const double inBar = positionInBar();
-                    barStarts = inBar <= block.increment || (! wasSynced && inBar <= block.increment + block.lead);
-                    barPulseLength = block.pulseLength (spacing);
-                }
+void SyncClockRenderer::renderSample (Outputs& outputs, int64_t i, double position, const SyncBlock& block) noexcept
+{
+    // In the pre-roll, and at positions that are not numbers, the clock waits.
+    const bool valid = position >= 0.0 && std::isfinite (position);
+    const bool wasCounting = clock.counting;
 
-                if (clockPulse.active && clockPulse.index < clockPulse.length)
-                {
-                    left[i] = block.pulseSample (clockPulse.index++);
-                }
-                else
-                {
-                    clockPulse = {};
-                    left[i] = block.idleSample (leftToggle);
-                }
+    if (valid && ! clock.counting)
+        lockOn (position, block);
 
-                clockRuns = true;
-            }
-        }
+    const bool clockRuns = valid && clock.counting;
+    bool barStarts = false;
+    uint32_t barPulseLength = 0;
 
-        if (right == nullptr)
-            continue;
+    if (clockRuns)
+    {
+        if (clock.doubleRate)
+            clock.reachBarTick (barTicks::at (block.positionInBar (position)));
 
-        switch (block.right)
+        // Counting that starts up to the lead past a tick sends that tick at
+        // once: with no offset it would have been on time.
+        const double spacing = clock.doubleRate ? block.halfTickLength : block.tickLength;
+        const double lead = wasCounting ? 0.0 : block.lead;
+
+        if (ClockMachine::isDue (exactRemainder (position, spacing), block.increment + lead))
+            clock.pulse.trigger (block.pulseLength (spacing));
+
+        // The bar pulse is the bar start's own, on the clock's tick grid or
+        // between its ticks, decided as a tick is.
+        if (block.right == SyncRightOutput::bar)
         {
-            case SyncRightOutput::clock:
-                right[i] = left[i];
-                break;
-
-            case SyncRightOutput::run:
-                right[i] = clockRuns ? block.highLevel : block.idleSample (rightToggle);
-                break;
-
-            case SyncRightOutput::bar:
-                if (barStarts && ! barPulse.active)
-                    barPulse = { true, 0, barPulseLength };
-
-                if (barPulse.active && barPulse.index < barPulse.length)
-                {
-                    right[i] = block.pulseSample (barPulse.index++);
-                }
-                else
-                {
-                    barPulse = {};
-                    right[i] = block.idleSample (rightToggle);
-                }
-
-                break;
+            barStarts = ClockMachine::isDue (block.positionInBar (position), block.increment + lead);
+            barPulseLength = block.pulseLength (spacing);
         }
+    }
+
+    const auto index = clockRuns ? clock.pulse.next() : -1;
+    outputs.left[i] = index >= 0 ? block.pulseSample (uint32_t (index)) : block.idleSample (outputs.leftToggle);
+
+    if (outputs.right == nullptr)
+        return;
+
+    if (block.right == SyncRightOutput::bar)
+    {
+        if (barStarts)
+            barPulse.trigger (barPulseLength);
+
+        const auto barIndex = barPulse.next();
+        outputs.right[i] =
+            barIndex >= 0 ? block.pulseSample (uint32_t (barIndex)) : block.idleSample (outputs.rightToggle);
+    }
+    else if (block.right == SyncRightOutput::run)
+    {
+        outputs.right[i] = clockRuns ? block.highLevel : block.idleSample (outputs.rightToggle);
+    }
+    else
+    {
+        outputs.right[i] = outputs.left[i];
+    }
+}
+
+void SyncClockRenderer::lockOn (double position, const SyncBlock& block) noexcept
+{
+    // Where counting may start is measured in the classic clock's ticks,
+    // whatever the resolution: its first 24th of a bar (or of a beat), or its
+    // 24th at one sixteenth in, to catch up from.
+    const double inBar = block.positionInBar (position);
+    const auto barTick = barTicks::at (inBar);
+
+    switch (block.start)
+    {
+        case SyncStart::atOnce:
+            startCounting (false);
+            break;
+
+        case SyncStart::nextBar:
+            if (ClockMachine::locksOnAt (barTick, block.catchesUp))
+                startCounting (barTick == barTicks::doubleRateStartTick);
+
+            break;
+
+        case SyncStart::nextBeat:
+            if (barTicks::at (exactRemainder (inBar, 1.0)) == 0)
+                startCounting (false);
+
+            break;
     }
 }
 
 void SyncClockRenderer::startCounting (bool atDoubleRate) noexcept
 {
-    // Every start behaves like the first start of a fresh instance, as the
-    // classic clock's does.
-    synced = true;
-    doubleRate = atDoubleRate;
-    clockPulse = {};
+    clock.startCounting (atDoubleRate);
     barPulse = {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ClockMachine.h"
+#include "engine/SyncBlock.h"
 #include "engine/SyncSettings.h"
 
 #include <atomic>
@@ -11,13 +13,18 @@ namespace quaverline
 /** Quaverline Sync's clock: the classic clock's decisions with a resolution, a
     bar, a start, a pulse and outputs of the user's choice.
 
-    Sample by sample, as the classic clock decides: positions accumulate by
-    repeated addition from the host's position (moved by the offset); a tick is
-    the float value of 1 / resolution quarter notes; the bar is set by hand or
-    the host's, counted from the host's bar start. With 24 PPQN, a bar set by
-    hand, "Next bar", the classic pulse at its level, positive, no offset, the
-    right output on "Clock" and the classic idle signal, the left output is the
-    classic clock's, sample for sample.
+    Positions are those of repeated addition from the host's position (moved
+    by the offset); a tick is the float value of 1 / resolution quarter notes;
+    the bar is set by hand or the host's, counted from the host's bar start.
+    With 24 PPQN, a bar set by hand, "Next bar", the classic pulse at its level,
+    positive, no offset, the right output on "Clock" and the classic idle
+    signal, the left output is the classic clock's, sample for sample.
+
+    Samples are decided one by one only near a decision: where the clock may
+    lock on, a tick or a bar start is due, a pulse ends or double rate may
+    end. Between those, where PositionBounds proves that nothing can change,
+    the outputs are written as fills and copies. The result is bit for bit
+    that of deciding every sample on its own.
 
     Real-time safe: render() allocates nothing, takes no lock and throws nothing.
 */
@@ -48,24 +55,32 @@ public:
     Status getStatus() const noexcept { return status.load (std::memory_order_relaxed); }
 
 private:
-    struct Block;
-    struct Pulse
+    /** The block's outputs and where their idle signals are. */
+    struct Outputs
     {
-        bool active = false;
-        uint32_t index = 0;
-        uint32_t length = 0;
+        float* left;
+        float* right; // null: none to write
+        bool leftToggle = false;
+        bool rightToggle = false;
     };
 
     void renderStopped (float* left, float* right, int numSamples, const SyncSettings& settings) noexcept;
-    void renderRunning (float* left, float* right, int numSamples, const Block& block) noexcept;
+    void renderRunning (Outputs& outputs, int numSamples, const SyncBlock& block) noexcept;
+    int64_t quietStretch (double position, int64_t remaining, bool hasRight, const SyncBlock& block) const noexcept;
+    int64_t quietBeforePosition (double position, int64_t count, bool hasRight, const SyncBlock& block) const noexcept;
+    int64_t quietWhileWaiting (double position, int64_t count, const SyncBlock& block) const noexcept;
+    int64_t quietWhileCounting (double position, int64_t count, bool hasRight, const SyncBlock& block) const noexcept;
+    void renderQuietly (Outputs& outputs, int64_t first, int64_t count, bool counts, const SyncBlock& block) noexcept;
+    void renderSample (Outputs& outputs, int64_t i, double position, const SyncBlock& block) noexcept;
+    void lockOn (double position, const SyncBlock& block) noexcept;
     void startCounting (bool atDoubleRate) noexcept;
 
     std::atomic<double> sampleRate { 1.0 };
     std::atomic<Status> status { Status::stopped };
+    LevelGain levelGain;
 
-    bool synced = false;
-    bool doubleRate = false;
-    Pulse clockPulse, barPulse;
+    ClockMachine clock;
+    Pulse barPulse;
 };
 
 } // namespace quaverline

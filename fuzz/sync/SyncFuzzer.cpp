@@ -1,13 +1,18 @@
 // Quaverline Sync's engine under any transport, host bar and settings: plain
 // values from anywhere (hosts, files) through the parameter rules, and block
 // lengths, tempos, positions, bar starts, time signatures and rates of any
-// kind. The signal must stay within the pulse level on both outputs.
+// kind. The signal must stay within the pulse level on both outputs, and be
+// bit for bit what the sample-by-sample reference renders.
 
 #include "engine/SyncClockRenderer.h"
 #include "engine/SyncParameters.h"
 #include "fuzz/FullScale.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
+#include "tests/support/ReferenceSyncClockRenderer.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -52,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzInput input (data, size);
     SyncClockRenderer renderer;
-    renderer.setSampleRate (input.take<double>());
+    test::ReferenceSyncClockRenderer reference;
+    const auto sampleRate = input.take<double>();
+    renderer.setSampleRate (sampleRate);
+    reference.setSampleRate (sampleRate);
     static float left[maximumBlock], right[maximumBlock];
+    static float expectedLeft[maximumBlock], expectedRight[maximumBlock];
 
     while (! input.isEmpty())
     {
@@ -71,14 +80,25 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         for (auto& value : values)
             value = input.take<float>();
 
-        renderer.render (
-            left, input.takeBool() ? nullptr : right, numSamples, host, syncParameters::settingsFrom (values));
+        const auto settings = syncParameters::settingsFrom (values);
+        const bool withRight = ! input.takeBool();
+        renderer.render (left, withRight ? right : nullptr, numSamples, host, settings);
+        reference.render (expectedLeft, withRight ? expectedRight : nullptr, numSamples, host, settings);
 
         if (! fuzz::withinFullScale (left, numSamples) || ! fuzz::withinFullScale (right, numSamples))
             __builtin_trap();
 
+        const auto bytes = sizeof (float) * size_t (std::max (numSamples, 0));
+        if (std::memcmp (left, expectedLeft, bytes) != 0 ||
+            (withRight && std::memcmp (right, expectedRight, bytes) != 0))
+            __builtin_trap();
+
         if (input.takeBool())
-            renderer.setSampleRate (input.take<double>());
+        {
+            const auto newRate = input.take<double>();
+            renderer.setSampleRate (newRate);
+            reference.setSampleRate (newRate);
+        }
     }
 
     return 0;
