@@ -1,6 +1,6 @@
 // quaverline-analyze's reading of WAV data of any content: headers and chunks
 // that lie about their sizes, formats and rates. What it reads must be a
-// sound recording, or a message.
+// sound recording that reads to its end in blocks, or a message.
 
 #include "fuzz/FuzzSeeds.h"
 #include "tools/analyze/WavRecording.h"
@@ -45,20 +45,33 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
-    const auto read = quaverline::readWavRecording (std::move (stream), "fuzz.wav");
+    const auto opened = quaverline::openWavRecording (std::move (stream), "fuzz.wav");
 
-    if (read.recording)
+    if (opened.recording)
     {
-        const auto& channels = read.recording->channels;
+        auto& recording = *opened.recording;
 
-        for (const auto& channel : channels)
-            if (channel.size() != channels.front().size())
-                __builtin_trap();
+        if (! (recording.getSampleRate() >= 1000.0) || recording.getNumChannels() < 1)
+            __builtin_trap();
 
-        if (! (read.recording->sampleRate >= 1000.0))
+        // Every block as long as it says (each sample is read, for the
+        // sanitizers to see), within what the header promised.
+        int64_t frames = 0;
+        volatile float sum = 0.0f;
+        recording.forEachBlock (
+            [&] (const float* const* channels, int64_t length)
+            {
+                for (int channel = 0; channel < recording.getNumChannels(); ++channel)
+                    for (int64_t i = 0; i < length; ++i)
+                        sum = sum + channels[channel][i];
+
+                frames += length;
+            });
+
+        if (frames > recording.getNumFrames())
             __builtin_trap();
     }
-    else if (read.error.empty())
+    else if (opened.error.empty())
     {
         __builtin_trap();
     }

@@ -6,9 +6,11 @@
 #include "tools/pulses/RecordingAnalysis.h"
 #include "engine/MusicalTime.h"
 #include "engine/SyncClockRenderer.h"
+#include "tools/analyze/ReportText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -208,6 +210,46 @@ TEST (RecordingAnalysis, ResampledAndDelayedAgainstAReference)
     EXPECT_NEAR (latency.unpartnered[0], 50000.0 / 48000.0, 0.0001);
 }
 
+TEST (RecordingAnalysis, BlocksOfAnyLengthFindTheSamePulses)
+{
+    // A clock that starts late, so that the first pulse falls inside a block.
+    auto signal = std::vector<float> (7777, 0.001f);
+    const auto clock = render (48000.0, 133.0, 1.0);
+    signal.insert (signal.end(), clock.begin(), clock.end());
+    const Recording recording { 48000.0, { std::vector<float> (signal.size(), 0.0f), signal } };
+
+    RecordingInMemory whole (recording, int64_t (signal.size()));
+    const auto expected = findPulses (whole, surveyLevels (whole), {});
+    ASSERT_TRUE (expected.has_value());
+    ASSERT_GT (expected->pulses.size(), 50u);
+    EXPECT_EQ (expected->channel, 1);
+
+    // The samples kept for the drawing are the recording's own around the first pulse.
+    const auto keptStart = size_t (expected->aroundFirstPulseStart);
+    EXPECT_EQ (keptStart, size_t (expected->pulses.front().time) - 20);
+    ASSERT_EQ (expected->aroundFirstPulse.size(), 4000u);
+    EXPECT_TRUE (std::equal (expected->aroundFirstPulse.begin(),
+                             expected->aroundFirstPulse.end(),
+                             signal.begin() + std::ptrdiff_t (keptStart)));
+
+    for (const int64_t blockLength : { 1, 7, 97, 4096 })
+    {
+        RecordingInMemory inBlocks (recording, blockLength);
+        const auto found = findPulses (inBlocks, surveyLevels (inBlocks), {});
+        ASSERT_TRUE (found.has_value());
+        ASSERT_EQ (found->pulses.size(), expected->pulses.size()) << blockLength;
+
+        for (size_t k = 0; k < found->pulses.size(); ++k)
+        {
+            EXPECT_EQ (found->pulses[k].time, expected->pulses[k].time) << blockLength;
+            EXPECT_EQ (found->pulses[k].width, expected->pulses[k].width) << blockLength;
+        }
+
+        EXPECT_EQ (found->aroundFirstPulseStart, expected->aroundFirstPulseStart) << blockLength;
+        EXPECT_EQ (found->aroundFirstPulse, expected->aroundFirstPulse) << blockLength;
+    }
+}
+
 TEST (RecordingAnalysis, WidthLevelAndTheirWarnings)
 {
     SyncSettings narrow = atResolution (4, SyncShape::square);
@@ -216,15 +258,19 @@ TEST (RecordingAnalysis, WidthLevelAndTheirWarnings)
     const auto report = analyse (render (48000.0, 120.0, 2.0, narrow), 48000.0);
     EXPECT_NEAR (report.widthMs, 0.5, 0.03);
     EXPECT_NEAR (report.peakDbfs, -20.0, 0.01);
-    ASSERT_EQ (report.warnings.size(), 2u);
-    EXPECT_NE (report.warnings[0].find ("below -12 dBFS"), std::string::npos);
-    EXPECT_NE (report.warnings[1].find ("many clock inputs need at least 2.5 ms"), std::string::npos);
+    EXPECT_TRUE (report.belowWorkingLevel);
+    EXPECT_TRUE (report.narrowerThanInputsNeed);
+    const auto summary = summaryOf (report, "narrow.wav");
+    EXPECT_NE (summary.find ("Warning: The pulses peak at -20.0 dBFS, below -12 dBFS"), std::string::npos);
+    EXPECT_NE (summary.find ("Warning: The pulses are 0.50 ms wide: many clock inputs need at least 2.5 ms"),
+               std::string::npos);
 
     SyncSettings wide = atResolution (2, SyncShape::square);
     wide.widthMs = 10.0;
     const auto wideReport = analyse (render (48000.0, 120.0, 2.0, wide), 48000.0);
     EXPECT_NEAR (wideReport.widthMs, 10.0, 0.03);
-    EXPECT_TRUE (wideReport.warnings.empty());
+    EXPECT_FALSE (wideReport.belowWorkingLevel || wideReport.narrowerThanInputsNeed);
+    EXPECT_EQ (summaryOf (wideReport, "wide.wav").find ("Warning:"), std::string::npos);
 }
 
 TEST (RecordingAnalysis, SamplesThatAreNoNumbersCountForNothing)

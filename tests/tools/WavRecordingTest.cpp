@@ -67,7 +67,7 @@ struct WavBytes
     }
 
     /** Reads the file with its RIFF size filled in. */
-    ReadRecording read() const
+    OpenedRecording read() const
     {
         auto file = bytes;
         const auto riffSize = uint32_t (file.size() - 8);
@@ -75,7 +75,7 @@ struct WavBytes
         for (int k = 0; k < 4; ++k)
             file[size_t (4 + k)] = uint8_t (riffSize >> (8 * k));
 
-        return readWavRecording (std::make_unique<juce::MemoryInputStream> (file.data(), file.size(), true),
+        return openWavRecording (std::make_unique<juce::MemoryInputStream> (file.data(), file.size(), true),
                                  "lies.wav");
     }
 
@@ -83,16 +83,30 @@ struct WavBytes
 };
 } // namespace
 
+/** Every sample the recording hands over, pass after pass. */
+std::vector<float> samplesOf (RecordingSource& recording)
+{
+    std::vector<float> samples;
+    EXPECT_TRUE (recording.forEachBlock ([&] (const float* const* channels, int64_t length)
+                                         { samples.insert (samples.end(), channels[0], channels[0] + length); }));
+    return samples;
+}
+
 TEST (WavRecording, ReadsAClockAndWhatACutRecordingHolds)
 {
     const auto whole = WavBytes().format (1).data (2000, 1000).read();
     ASSERT_TRUE (whole.recording) << whole.error;
-    EXPECT_EQ (whole.recording->channels[0].size(), 1000u);
+    EXPECT_EQ (whole.recording->getNumFrames(), 1000);
+    const auto samples = samplesOf (*whole.recording);
+    ASSERT_EQ (samples.size(), 1000u);
+    EXPECT_EQ (samplesOf (*whole.recording), samples);
+    EXPECT_NEAR (samples[0], 29000.0f / 32768.0f, 1.0e-6f);
+    EXPECT_NEAR (samples[10], 30.0f / 32768.0f, 1.0e-6f);
 
     // A header that claims two billion frames, over a thousand that are there.
     const auto cut = WavBytes().format (1).data (0xfffffff0u, 1000).read();
     ASSERT_TRUE (cut.recording) << cut.error;
-    EXPECT_EQ (cut.recording->channels[0].size(), 1000u);
+    EXPECT_EQ (samplesOf (*cut.recording).size(), 1000u);
 }
 
 TEST (WavRecording, RefusesChunksAndSpeakersThatLie)

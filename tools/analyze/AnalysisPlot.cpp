@@ -87,21 +87,22 @@ void drawSpacingHistogram (juce::Graphics& g, juce::Rectangle<float> area, const
     drawLabel (g, juce::String (high, 1), area.getRight(), area.getBottom() + 10.0f, juce::Justification::centred);
 }
 
-void drawFirstPulse (juce::Graphics& g,
-                     juce::Rectangle<float> area,
-                     const FoundPulses& found,
-                     const std::vector<float>& channel,
-                     double sampleRate)
+void drawFirstPulse (juce::Graphics& g, juce::Rectangle<float> area, const FoundPulses& found, double sampleRate)
 {
     drawFrame (g, area, "The first pulse, sample by sample");
 
-    if (found.pulses.empty() || channel.empty())
+    // The samples kept around the first pulse, from aroundFirstPulseStart on.
+    const auto& kept = found.aroundFirstPulse;
+    const auto keptStart = found.aroundFirstPulseStart;
+
+    if (found.pulses.empty() || kept.empty())
         return;
 
     const auto& pulse = found.pulses.front();
-    const auto first = std::max<int64_t> (0, int64_t (pulse.time) - 20);
+    const auto first = std::max<int64_t> (keptStart, int64_t (pulse.time) - 20);
     const auto length = std::clamp<int64_t> (int64_t (pulse.width * 1.6) + 40, 60, 4000);
-    const auto end = std::min<int64_t> (int64_t (channel.size()), first + length);
+    const auto end = std::min<int64_t> (keptStart + int64_t (kept.size()), first + length);
+    const auto sampleAt = [&] (int64_t i) { return kept[size_t (i - keptStart)]; };
     const auto xFor = [&] (double sample)
     { return area.getX() + float ((sample - double (first)) / double (length)) * area.getWidth(); };
     const auto yFor = [&] (float value) { return area.getCentreY() - value * area.getHeight() * 0.45f; };
@@ -110,10 +111,10 @@ void drawFirstPulse (juce::Graphics& g,
     g.drawHorizontalLine (juce::roundToInt (yFor (0.0f)), area.getX(), area.getRight());
 
     juce::Path path;
-    path.startNewSubPath (xFor (double (first)), yFor (channel[size_t (first)]));
+    path.startNewSubPath (xFor (double (first)), yFor (sampleAt (first)));
 
     for (auto i = first + 1; i < end; ++i)
-        path.lineTo (xFor (double (i)), yFor (channel[size_t (i)]));
+        path.lineTo (xFor (double (i)), yFor (sampleAt (i)));
 
     g.setColour (signalColour);
     g.strokePath (path, juce::PathStrokeType (1.5f));
@@ -129,10 +130,7 @@ void drawFirstPulse (juce::Graphics& g,
 }
 } // namespace
 
-juce::Image drawAnalysisPlot (const ClockReport& report,
-                              const FoundPulses& found,
-                              const std::vector<float>& channel,
-                              const juce::String& title)
+juce::Image drawAnalysisPlot (const ClockReport& report, const FoundPulses& found, const juce::String& title)
 {
     juce::Image image (juce::Image::RGB, plotWidth, plotHeight, true);
     juce::Graphics g (image);
@@ -144,14 +142,13 @@ juce::Image drawAnalysisPlot (const ClockReport& report,
 
     drawTimingErrors (g, { 80.0f, 70.0f, float (plotWidth) - 110.0f, 260.0f }, report);
     drawSpacingHistogram (g, { 80.0f, 400.0f, 500.0f, 270.0f }, found);
-    drawFirstPulse (g, { 640.0f, 400.0f, 530.0f, 270.0f }, found, channel, report.sampleRate);
+    drawFirstPulse (g, { 640.0f, 400.0f, 530.0f, 270.0f }, found, report.sampleRate);
     return image;
 }
 
 bool writeAnalysisPlot (const juce::File& file,
                         const ClockReport& report,
                         const FoundPulses& found,
-                        const std::vector<float>& channel,
                         const juce::String& title)
 {
     juce::FileOutputStream stream (file);
@@ -161,7 +158,7 @@ bool writeAnalysisPlot (const juce::File& file,
 
     stream.setPosition (0);
     stream.truncate();
-    return juce::PNGImageFormat().writeImageToStream (drawAnalysisPlot (report, found, channel, title), stream);
+    return juce::PNGImageFormat().writeImageToStream (drawAnalysisPlot (report, found, title), stream);
 }
 
 } // namespace quaverline

@@ -12,7 +12,7 @@ namespace
 {
 std::string format (const char* pattern, double value)
 {
-    char text[64];
+    char text[200];
     std::snprintf (text, sizeof (text), pattern, value);
     return text;
 }
@@ -21,6 +21,22 @@ std::string format (const char* pattern, double value)
 std::string number (double value)
 {
     return std::isfinite (value) ? format ("%.10g", value) : "null";
+}
+
+/** What a device on the cable may not take, in words. */
+std::vector<std::string> warningsOf (const ClockReport& report)
+{
+    std::vector<std::string> warnings;
+
+    if (report.belowWorkingLevel)
+        warnings.push_back (
+            format ("The pulses peak at %.1f dBFS, below -12 dBFS: raise the output level.", report.peakDbfs));
+
+    if (report.narrowerThanInputsNeed)
+        warnings.push_back (
+            format ("The pulses are %.2f ms wide: many clock inputs need at least 2.5 ms.", report.widthMs));
+
+    return warnings;
 }
 
 template <typename T>
@@ -115,7 +131,7 @@ std::string summaryOf (const ClockReport& report, const std::string& recordingNa
                 "; without a partner: " + std::to_string (report.unpartnered.size()) +
                 (report.unpartnered.empty() ? "" : " (" + times (report.unpartnered) + ")") + "\n";
 
-    for (const auto& warning : report.warnings)
+    for (const auto& warning : warningsOf (report))
         text += "Warning: " + warning + "\n";
 
     return text;
@@ -146,9 +162,10 @@ std::string jsonOf (const ClockReport& report)
                 ", \"min\": " + number (*report.latencyMinMs) + ", \"max\": " + number (*report.latencyMaxMs) + "},\n";
 
     json += "  \"warnings\": [";
+    const auto warnings = warningsOf (report);
 
-    for (std::size_t k = 0; k < report.warnings.size(); ++k)
-        json += (k == 0 ? "" : ", ") + quoted (report.warnings[k]);
+    for (std::size_t k = 0; k < warnings.size(); ++k)
+        json += (k == 0 ? "" : ", ") + quoted (warnings[k]);
 
     return json + "]\n}\n";
 }

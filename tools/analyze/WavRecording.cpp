@@ -75,26 +75,64 @@ std::optional<juce::int64> sampleBytesOfSoundWav (juce::InputStream& stream)
 
     return sampleBytes.value_or (0);
 }
+/** The samples of a WAV file, read a chunk at a time into one buffer. */
+class WavRecordingSource final : public RecordingSource
+{
+public:
+    WavRecordingSource (std::unique_ptr<juce::AudioFormatReader> wavReader, juce::int64 numFrames)
+        : reader (std::move (wavReader))
+        , frames (numFrames)
+        , chunk (int (reader->numChannels), chunkLength)
+    {
+    }
+
+    double getSampleRate() const override { return reader->sampleRate; }
+    int getNumChannels() const override { return int (reader->numChannels); }
+    int64_t getNumFrames() const override { return frames; }
+
+    bool forEachBlock (const BlockUser& use) override
+    {
+        for (juce::int64 done = 0; done < frames; done += chunkLength)
+        {
+            const auto length = int (std::min<juce::int64> (chunkLength, frames - done));
+
+            if (! reader->read (&chunk, 0, length, done, true, true))
+                return false;
+
+            use (chunk.getArrayOfReadPointers(), length);
+        }
+
+        return true;
+    }
+
+private:
+    static constexpr int chunkLength = 65536;
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 frames;
+    juce::AudioBuffer<float> chunk;
+};
 } // namespace
 
-ReadRecording readWavRecording (std::unique_ptr<juce::InputStream> stream, const std::string& path)
+OpenedRecording openWavRecording (std::unique_ptr<juce::InputStream> stream, const std::string& path)
 {
     if (stream == nullptr)
-        return { std::nullopt, "\"" + path + "\" cannot be opened" };
+        return { nullptr, "\"" + path + "\" cannot be opened" };
 
     const auto sampleBytes = sampleBytesOfSoundWav (*stream);
 
     if (! sampleBytes || ! stream->setPosition (0))
-        return { std::nullopt, "\"" + path + "\" is not a readable WAV file" };
+        return { nullptr, "\"" + path + "\" is not a readable WAV file" };
+
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
 
     if (reader == nullptr)
-        return { std::nullopt, "\"" + path + "\" is not a readable WAV file" };
+        return { nullptr, "\"" + path + "\" is not a readable WAV file" };
 
     if (reader->numChannels == 0 || reader->numChannels > 64 ||
         ! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 1.0e6))
-        return { std::nullopt, "\"" + path + "\" is stranger than a clock recording can be" };
+        return { nullptr, "\"" + path + "\" is stranger than a clock recording can be" };
 
     const auto bytesPerFrame = juce::int64 (std::max (1u, reader->bitsPerSample / 8) * reader->numChannels);
     // A header may claim more samples than the data holds: no more are read
@@ -102,54 +140,23 @@ ReadRecording readWavRecording (std::unique_ptr<juce::InputStream> stream, const
     const auto available = std::min (reader->lengthInSamples, *sampleBytes / bytesPerFrame);
 
     if (available <= 0)
-        return { std::nullopt, "\"" + path + "\" holds no samples" };
+        return { nullptr, "\"" + path + "\" holds no samples" };
 
     // At most 2^31 - 1 samples (over twelve hours at 48 kHz).
     if (available > std::numeric_limits<int>::max())
-        return { std::nullopt, "\"" + path + "\" is longer than a clock recording can be" };
+        return { nullptr, "\"" + path + "\" is longer than a clock recording can be" };
 
-    Recording recording;
-    recording.sampleRate = reader->sampleRate;
-    recording.channels.resize (reader->numChannels);
-
-    for (auto& channel : recording.channels)
-        channel.reserve (size_t (available));
-
-    // Read in chunks, straight into the channels.
-    constexpr int chunk = 65536;
-    juce::AudioBuffer<float> audio (int (reader->numChannels), chunk);
-    float loudest = 0.0f;
-
-    for (juce::int64 done = 0; done < available; done += chunk)
-    {
-        const auto length = int (std::min<juce::int64> (chunk, available - done));
-
-        if (! reader->read (&audio, 0, length, done, true, true))
-            return { std::nullopt, "\"" + path + "\" could not be read to its end" };
-
-        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        {
-            const auto* read = audio.getReadPointer (channel);
-            recording.channels[size_t (channel)].insert (
-                recording.channels[size_t (channel)].end(), read, read + length);
-            loudest = std::max (loudest, audio.getMagnitude (channel, 0, length));
-        }
-    }
-
-    if (loudest == 0.0f)
-        return { std::nullopt, "\"" + path + "\" is silent" };
-
-    return { std::move (recording), {} };
+    return { std::make_unique<WavRecordingSource> (std::move (reader), available), {} };
 }
 
-ReadRecording readWavFile (const std::string& path)
+OpenedRecording openWavFile (const std::string& path)
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path)));
 
     if (! file.existsAsFile())
-        return { std::nullopt, "\"" + path + "\" is not a file" };
+        return { nullptr, "\"" + path + "\" is not a file" };
 
-    return readWavRecording (file.createInputStream(), path);
+    return openWavRecording (file.createInputStream(), path);
 }
 
 } // namespace quaverline

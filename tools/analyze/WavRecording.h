@@ -1,29 +1,28 @@
 #pragma once
 
-#include "tools/pulses/RecordingAnalysis.h"
+#include "tools/pulses/RecordingSource.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace quaverline
 {
 
-/** A recording read from WAV data, or what is wrong with it. */
-struct ReadRecording
+/** A recording opened from WAV data, to be read in blocks, or what is wrong with it. */
+struct OpenedRecording
 {
-    std::optional<Recording> recording;
+    std::unique_ptr<RecordingSource> recording;
     std::string error; // names the file as path
 };
 
-/** Reads WAV data of any content: what its header claims is checked before
-    memory is taken for it, and a silent recording is refused.
+/** Opens WAV data of any content: what its header claims is checked before
+    anything is read, and no more samples are read than the data holds.
 */
-ReadRecording readWavRecording (std::unique_ptr<juce::InputStream> stream, const std::string& path);
+OpenedRecording openWavRecording (std::unique_ptr<juce::InputStream> stream, const std::string& path);
 
 /** The same for a file, its path taken from the working folder. */
-ReadRecording readWavFile (const std::string& path);
+OpenedRecording openWavFile (const std::string& path);
 
 } // namespace quaverline

@@ -3,13 +3,13 @@
 // that cable receives: the pulses' timing, tempo and resolution, jitter,
 // drift, missing and extra pulses, width, level and latency.
 
-#include "tools/pulses/RecordingAnalysis.h"
 #include "tools/analyze/AnalysisPlot.h"
 #include "tools/analyze/AnalyzeOptions.h"
 #include "tools/analyze/ReportText.h"
 #include "tools/analyze/WavRecording.h"
 #include "tools/common/OutputFile.h"
 #include "tools/common/ToolVersion.h"
+#include "tools/pulses/RecordingAnalysis.h"
 
 #include <juce_events/juce_events.h>
 
@@ -24,6 +24,31 @@ int fail (const std::string& message, int status)
 {
     std::cerr << "quaverline-analyze: " << message << std::endl;
     return status;
+}
+
+std::string cannotRead (const std::string& path)
+{
+    return "\"" + path + "\" could not be read to its end";
+}
+
+/** The first pass over a recording: its levels, or why it cannot hold a clock. */
+struct LevelsOrError
+{
+    quaverline::RecordingLevels levels;
+    std::string error;
+};
+
+LevelsOrError surveyLevelsOf (quaverline::RecordingSource& recording, const std::string& path)
+{
+    auto levels = quaverline::surveyLevels (recording);
+
+    if (! levels.readToEnd)
+        return { {}, cannotRead (path) };
+
+    if (levels.loudest == 0.0f)
+        return { {}, "\"" + path + "\" is silent" };
+
+    return { std::move (levels), {} };
 }
 } // namespace
 
@@ -89,34 +114,49 @@ int main (int argc, char* argv[])
     // The message manager and fonts, for the plot.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    const auto recording = quaverline::readWavFile (options.recording);
+    auto recording = quaverline::openWavFile (options.recording);
 
     if (! recording.recording)
         return fail (recording.error, exitBadInput);
 
-    const auto& samples = *recording.recording;
+    auto& samples = *recording.recording;
+    const auto survey = surveyLevelsOf (samples, options.recording);
 
-    if (options.search.channel && *options.search.channel >= int (samples.channels.size()))
+    if (! survey.error.empty())
+        return fail (survey.error, exitBadInput);
+
+    if (options.search.channel && *options.search.channel >= samples.getNumChannels())
         return fail ("\"" + options.recording + "\" has no channel " + std::to_string (*options.search.channel + 1) +
-                         " (it has " + std::to_string (samples.channels.size()) + ")",
+                         " (it has " + std::to_string (samples.getNumChannels()) + ")",
                      exitBadInput);
 
     std::optional<quaverline::FoundPulses> theirs;
 
     if (! options.reference.empty())
     {
-        const auto reference = quaverline::readWavFile (options.reference);
+        auto reference = quaverline::openWavFile (options.reference);
 
         if (! reference.recording)
             return fail (reference.error, exitBadInput);
 
-        theirs = quaverline::findPulses (*reference.recording, {});
+        const auto referenceSurvey = surveyLevelsOf (*reference.recording, options.reference);
+
+        if (! referenceSurvey.error.empty())
+            return fail (referenceSurvey.error, exitBadInput);
+
+        theirs = quaverline::findPulses (*reference.recording, referenceSurvey.levels, {});
+
+        if (theirs && ! theirs->readToEnd)
+            return fail (cannotRead (options.reference), exitBadInput);
 
         if (! theirs || theirs->pulses.empty())
             return fail ("no clock pulses in the reference \"" + options.reference + "\"", exitNoPulses);
     }
 
-    const auto found = quaverline::findPulses (samples, options.search);
+    const auto found = quaverline::findPulses (samples, survey.levels, options.search);
+
+    if (found && ! found->readToEnd)
+        return fail (cannotRead (options.recording), exitBadInput);
 
     if (! found || found->pulses.size() < 2)
         return fail ("no clock pulses found in \"" + options.recording + "\" (" +
@@ -124,7 +164,7 @@ int main (int argc, char* argv[])
                      exitNoPulses);
 
     const auto report =
-        quaverline::measureClock (*found, samples.sampleRate, options.knowledge, theirs ? &*theirs : nullptr);
+        quaverline::measureClock (*found, samples.getSampleRate(), options.knowledge, theirs ? &*theirs : nullptr);
     const auto json = quaverline::jsonOf (report);
 
     // With the JSON on standard output, the summary goes to standard error.
@@ -148,11 +188,7 @@ int main (int argc, char* argv[])
         const auto title = "quaverline-analyze: " + juce::String (options.recording);
 
         if (pending.temporaryPath().empty() ||
-            ! quaverline::writeAnalysisPlot (juce::File (pending.temporaryPath()),
-                                             report,
-                                             *found,
-                                             samples.channels[size_t (found->channel)],
-                                             title) ||
+            ! quaverline::writeAnalysisPlot (juce::File (pending.temporaryPath()), report, *found, title) ||
             ! pending.commit())
             return fail ("cannot write " + *plotPath, exitNoPulses);
     }

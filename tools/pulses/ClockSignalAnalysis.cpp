@@ -9,33 +9,33 @@
 namespace quaverline
 {
 
-std::vector<int64_t> findPulseStarts (const float* samples, std::size_t numSamples)
+void PulseStartFinder::add (const float* samples, std::size_t numSamples)
 {
-    std::vector<int64_t> starts;
-
-    for (std::size_t i = 0; i < numSamples; ++i)
-        if (samples[i] == pulseShape::samples.front())
-            starts.push_back (static_cast<int64_t> (i));
-
-    return starts;
-}
-
-std::vector<int64_t> findLeadingEdges (const float* samples, std::size_t numSamples, float threshold)
-{
-    std::vector<int64_t> starts;
-    bool above = false;
-
     for (std::size_t i = 0; i < numSamples; ++i)
     {
-        const bool nowAbove = std::abs (samples[i]) > threshold;
+        const bool nowAbove = byEdge ? std::abs (samples[i]) > threshold : samples[i] == pulseShape::samples.front();
 
-        if (nowAbove && ! above)
-            starts.push_back (static_cast<int64_t> (i));
+        if (nowAbove && ! (byEdge && above))
+            starts.push_back (done + static_cast<int64_t> (i));
 
         above = nowAbove;
     }
 
-    return starts;
+    done += static_cast<int64_t> (numSamples);
+}
+
+std::vector<int64_t> findPulseStarts (const float* samples, std::size_t numSamples)
+{
+    PulseStartFinder finder;
+    finder.add (samples, numSamples);
+    return finder.getStarts();
+}
+
+std::vector<int64_t> findLeadingEdges (const float* samples, std::size_t numSamples, float threshold)
+{
+    PulseStartFinder finder (threshold);
+    finder.add (samples, numSamples);
+    return finder.getStarts();
 }
 
 PulseSpacing measurePulseSpacing (const std::vector<int64_t>& pulseStarts)

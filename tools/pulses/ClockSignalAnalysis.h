@@ -7,14 +7,42 @@
 namespace quaverline
 {
 
-/** Sample numbers on which a pulse starts: its first sample is unique in the
-    signal, so every occurrence of it is the start of a pulse.
+/** Where pulses start in a signal that comes block by block. The classic
+    pulse is found by its first sample, which is unique in the signal, so
+    every occurrence of it is the start of a pulse; a pulse of any shape or
+    polarity by its leading edge, where the signal's magnitude rises past a
+    threshold.
 */
+class PulseStartFinder
+{
+public:
+    /** Finds classic pulses. */
+    PulseStartFinder() = default;
+
+    /** Finds leading edges through the threshold. */
+    explicit PulseStartFinder (float edgeThreshold)
+        : byEdge (true)
+        , threshold (edgeThreshold)
+    {
+    }
+
+    void add (const float* samples, std::size_t numSamples);
+
+    /** The sample numbers of the starts found so far. */
+    const std::vector<int64_t>& getStarts() const noexcept { return starts; }
+
+private:
+    bool byEdge = false;
+    float threshold = 0.0f;
+    bool above = false;
+    int64_t done = 0;
+    std::vector<int64_t> starts;
+};
+
+/** The starts of the classic pulses in a whole signal. */
 std::vector<int64_t> findPulseStarts (const float* samples, std::size_t numSamples);
 
-/** Sample numbers on which a pulse of any shape or polarity starts: where the
-    signal's magnitude rises past the threshold.
-*/
+/** The leading edges through the threshold in a whole signal. */
 std::vector<int64_t> findLeadingEdges (const float* samples, std::size_t numSamples, float threshold);
 
 /** Distances between consecutive pulse starts. */

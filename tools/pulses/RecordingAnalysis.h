@@ -1,19 +1,35 @@
 #pragma once
 
+#include "tools/pulses/RecordingSource.h"
+
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace quaverline
 {
 
-/** A recording of a clock: its channels and sample rate. */
-struct Recording
+/** The levels of one channel: idle (the median of at most a million samples
+    spread over the recording) and how far the signal reaches from there.
+*/
+struct ChannelLevels
 {
-    double sampleRate = 0.0;
-    std::vector<std::vector<float>> channels;
+    float idle = 0.0f;
+    float up = 0.0f;   // the highest sample above idle
+    float down = 0.0f; // the lowest sample below idle
+    float step = 0.0f; // the median step between neighbouring samples
 };
+
+/** What one pass over a recording finds of its levels. */
+struct RecordingLevels
+{
+    std::vector<ChannelLevels> channels;
+    float loudest = 0.0f; // the largest magnitude of any sample, 0 for a silent recording
+    bool readToEnd = true;
+};
+
+/** Surveys the levels of every channel, in one pass. */
+RecordingLevels surveyLevels (RecordingSource& source);
 
 /** One pulse found in a recording. */
 struct FoundPulse
@@ -47,9 +63,23 @@ struct FoundPulses
     int channel = 0;
     Polarity polarity = Polarity::positive;
     std::vector<FoundPulse> pulses;
+
+    /** The channel's samples around the first pulse, from the sample
+        aroundFirstPulseStart on: enough to draw it.
+    */
+    int64_t aroundFirstPulseStart = 0;
+    std::vector<float> aroundFirstPulse;
+
+    bool readToEnd = true;
 };
 
-/** Finds the pulses; nothing for a channel that does not exist. */
+/** Finds the pulses in a second pass over the recording, against the levels
+    the first found; nothing for a channel that does not exist.
+*/
+std::optional<FoundPulses>
+    findPulses (RecordingSource& source, const RecordingLevels& levels, const PulseSearch& search);
+
+/** Both passes over a recording in memory. */
 std::optional<FoundPulses> findPulses (const Recording& recording, const PulseSearch& search);
 
 /** What a device on the cable receives, in numbers. */
@@ -73,14 +103,14 @@ struct ClockReport
     std::vector<double> missing; // seconds: where pulses should have been
     std::vector<double> extra;   // seconds
 
-    double widthMs = 0.0;  // mean, at half height
-    double peakDbfs = 0.0; // the mean of the pulses' peaks
+    double widthMs = 0.0;                // mean, at half height
+    double peakDbfs = 0.0;               // the mean of the pulses' peaks
+    bool belowWorkingLevel = false;      // peaks below -12 dBFS
+    bool narrowerThanInputsNeed = false; // narrower than 1 ms
 
     std::optional<double> latencyMeanMs, latencyMinMs, latencyMaxMs;
     std::optional<double> latencyMeanSamples, latencyMinSamples, latencyMaxSamples;
     std::vector<double> unpartnered; // seconds: recorded pulses with no reference pulse, and the other way
-
-    std::vector<std::string> warnings;
 };
 
 /** What is known of the clock beforehand. */

@@ -1,23 +1,28 @@
 #pragma once
 
 #include "engine/MusicalTime.h"
+#include "tools/common/ClockOptions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
 
 namespace quaverline
 {
 
-/** A host transport that plays at a fixed tempo from a start position. Like a
-    host, it computes each block's position from the sample count rather than
-    by summing block lengths.
+/** A host transport that plays at a fixed tempo from a start position, in a
+    meter whose bars it reports. Like a host, it computes each block's position
+    from the sample count rather than by summing block lengths, and the bar
+    start from the position. Both clocks render through it.
 */
 class SimulatedTransport final : public juce::AudioPlayHead
 {
 public:
-    SimulatedTransport (double bpmToUse, double startPositionInQuarterNotes, double sampleRateToUse)
+    SimulatedTransport (double bpmToUse, double startPositionInQuarterNotes, double sampleRateToUse, Meter meterToUse)
         : bpm (bpmToUse)
         , startPosition (startPositionInQuarterNotes)
         , sampleRate (sampleRateToUse)
+        , meter (meterToUse)
     {
     }
 
@@ -31,12 +36,17 @@ public:
         info.setBpm (bpm);
         info.setTimeInSamples (samplePosition);
         info.setTimeInSeconds (double (samplePosition) / sampleRate);
-        info.setPpqPosition (startPosition + musicalTime::quarterNotesIn (double (samplePosition), bpm, sampleRate));
+        const double position = startPosition + musicalTime::quarterNotesIn (double (samplePosition), bpm, sampleRate);
+        const double barLength = musicalTime::quarterNotesPerBar (meter.numerator, meter.denominator);
+        info.setPpqPosition (position);
+        info.setPpqPositionOfLastBarStart (std::floor (position / barLength) * barLength);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { meter.numerator, meter.denominator });
         return info;
     }
 
 private:
     double bpm, startPosition, sampleRate;
+    Meter meter;
     juce::int64 samplePosition = 0;
 };
 

@@ -1,8 +1,6 @@
 #include "tools/render/SyncRendering.h"
 
-#include "engine/MusicalTime.h"
-
-#include <cmath>
+#include "plugin/HostReport.h"
 
 namespace quaverline
 {
@@ -14,28 +12,15 @@ SyncRendering::SyncRendering (const RenderOptions& renderOptions)
     renderer.setSampleRate (options.sampleRate);
 }
 
-void SyncRendering::render (juce::AudioBuffer<float>& buffer)
+void SyncRendering::render (juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead& playHead)
 {
-    // Like a host, the position comes from the sample count, and the bar start
-    // from the position.
-    SyncTransport host;
-    const double position =
-        options.startPosition + musicalTime::quarterNotesIn (double (samplesDone), options.bpm, options.sampleRate);
-    const auto& meter = options.hostMeter;
-    const double barLength = musicalTime::quarterNotesPerBar (meter.numerator, meter.denominator);
-    host.transport = { true, options.bpm, position };
-    host.hasBarStart = true;
-    host.barStartPosition = std::floor (position / barLength) * barLength;
-    host.numerator = meter.numerator;
-    host.denominator = meter.denominator;
-
+    const auto host =
+        syncTransportFor (askPlayHead (&playHead), false, follower, buffer.getNumSamples(), options.sampleRate);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     renderer.render (buffer.getWritePointer (0), right, buffer.getNumSamples(), host, settings);
 
     for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
-
-    samplesDone += buffer.getNumSamples();
 }
 
 std::string SyncRendering::describe() const

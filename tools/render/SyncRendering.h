@@ -1,17 +1,18 @@
 #pragma once
 
 #include "engine/SyncClockRenderer.h"
+#include "engine/TransportFollower.h"
 #include "tools/render/RenderOptions.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <string>
 
 namespace quaverline
 {
 
-/** Quaverline Sync's signal for quaverline-render: the engine, driven by a
-    simulated host that plays at a fixed tempo and reports its bar.
+/** Quaverline Sync's signal for quaverline-render: the engine, reading the
+    simulated host's play head as Quaverline Sync's processor reads a host's.
 */
 class SyncRendering
 {
@@ -21,7 +22,7 @@ public:
     /** Renders the next block: the clock on the first channel, the right output
         on the second, silence on any others.
     */
-    void render (juce::AudioBuffer<float>& buffer);
+    void render (juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead& playHead);
 
     /** The settings, as the summary line names them. */
     std::string describe() const;
@@ -32,7 +33,7 @@ private:
     RenderOptions options;
     SyncSettings settings;
     SyncClockRenderer renderer;
-    int64_t samplesDone = 0;
+    TransportFollower follower;
 };
 
 } // namespace quaverline

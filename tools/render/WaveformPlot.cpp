@@ -10,7 +10,7 @@ namespace
 constexpr int plotWidth = 1200;
 constexpr int plotHeight = 560;
 constexpr int margin = 60;
-constexpr int pulsesInOverview = 3;
+constexpr auto pulsesInOverview = size_t (PlotSamples::pulsesShown);
 constexpr int64_t pulseCloseUpLength = 110;
 
 const juce::Colour background { 0xfffbfbf8 };
@@ -59,7 +59,7 @@ void drawSampleLabel (juce::Graphics& g, const Panel& panel, int64_t sample)
 }
 
 /** Min/max envelope per pixel column, so that no pulse falls between columns. */
-void drawEnvelope (juce::Graphics& g, const Panel& panel, const std::vector<float>& samples)
+void drawEnvelope (juce::Graphics& g, const Panel& panel, const PlotSamples& samples)
 {
     g.setColour (signalColour);
     const auto columns = juce::roundToInt (panel.area.getWidth());
@@ -70,24 +70,31 @@ void drawEnvelope (juce::Graphics& g, const Panel& panel, const std::vector<floa
         const auto from = panel.firstSample + int64_t (span * column / columns);
         const auto to = std::max (from + 1, panel.firstSample + int64_t (span * (column + 1) / columns));
         // One sample past the column joins it to the next one.
-        const auto end = std::min (to + 1, int64_t (samples.size()));
-        const auto [low, high] = std::minmax_element (samples.begin() + from, samples.begin() + end);
+        const auto end = std::min (to + 1, samples.size());
+        float low = samples.at (from), high = low;
+
+        for (auto i = from + 1; i < end; ++i)
+        {
+            low = std::min (low, samples.at (i));
+            high = std::max (high, samples.at (i));
+        }
+
         g.drawVerticalLine (
-            juce::roundToInt (panel.area.getX()) + column, panel.yForValue (*high), panel.yForValue (*low) + 1.0f);
+            juce::roundToInt (panel.area.getX()) + column, panel.yForValue (high), panel.yForValue (low) + 1.0f);
     }
 }
 
 /** One step per sample, with a dot on each sample's value. */
-void drawSteps (juce::Graphics& g, const Panel& panel, const std::vector<float>& samples)
+void drawSteps (juce::Graphics& g, const Panel& panel, const PlotSamples& samples)
 {
     g.setColour (signalColour);
     juce::Path path;
     path.startNewSubPath (panel.xForSample (double (panel.firstSample)),
-                          panel.yForValue (samples[size_t (panel.firstSample)]));
+                          panel.yForValue (samples.at (panel.firstSample)));
 
     for (auto i = panel.firstSample; i < panel.endSample; ++i)
     {
-        const auto y = panel.yForValue (samples[size_t (i)]);
+        const auto y = panel.yForValue (samples.at (i));
         path.lineTo (panel.xForSample (double (i)), y);
         path.lineTo (panel.xForSample (double (i + 1)), y);
         g.fillEllipse (panel.xForSample (double (i)) - 1.5f, y - 1.5f, 3.0f, 3.0f);
@@ -97,9 +104,8 @@ void drawSteps (juce::Graphics& g, const Panel& panel, const std::vector<float>&
 }
 } // namespace
 
-juce::Image drawWaveformPlot (const std::vector<float>& samples,
-                              const std::vector<int64_t>& pulseStarts,
-                              const juce::String& title)
+juce::Image
+    drawWaveformPlot (const PlotSamples& samples, const std::vector<int64_t>& pulseStarts, const juce::String& title)
 {
     juce::Image image (juce::Image::RGB, plotWidth, plotHeight, true);
     juce::Graphics g (image);
@@ -109,16 +115,17 @@ juce::Image drawWaveformPlot (const std::vector<float>& samples,
     g.setFont (16.0f);
     g.drawText (title, 0, 6, plotWidth, 22, juce::Justification::centred);
 
-    const auto numSamples = int64_t (samples.size());
+    const auto numSamples = samples.size();
 
     if (numSamples == 0)
         return image;
 
     const auto firstPulse = pulseStarts.empty() ? int64_t (0) : pulseStarts.front();
-    const auto overviewStart = std::max<int64_t> (0, firstPulse - 50);
-    const auto overviewEnd = pulseStarts.size() >= pulsesInOverview
-                                 ? std::min (numSamples, pulseStarts[pulsesInOverview - 1] + 200)
-                                 : std::min (numSamples, overviewStart + 3000);
+    const auto overviewStart = std::max<int64_t> (0, firstPulse - PlotSamples::beforeFirstPulse);
+    const auto overviewEnd =
+        pulseStarts.size() >= pulsesInOverview
+            ? std::min (numSamples, pulseStarts[pulsesInOverview - 1] + PlotSamples::afterLastPulse)
+            : std::min (numSamples, overviewStart + PlotSamples::withoutPulses);
 
     const auto plotArea = juce::Rectangle<float> (float (margin), 60.0f, float (plotWidth - 2 * margin), 190.0f);
     const Panel overview { plotArea, overviewStart, overviewEnd };
@@ -152,7 +159,7 @@ juce::Image drawWaveformPlot (const std::vector<float>& samples,
 }
 
 bool writeWaveformPlot (const juce::File& file,
-                        const std::vector<float>& samples,
+                        const PlotSamples& samples,
                         const std::vector<int64_t>& pulseStarts,
                         const juce::String& title)
 {

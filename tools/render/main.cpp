@@ -4,9 +4,9 @@
 #include "engine/MusicalTime.h"
 #include "engine/TimeSignature.h"
 #include "plugin/PluginFactory.h"
-#include "tools/pulses/ClockSignalAnalysis.h"
 #include "tools/common/OutputFile.h"
 #include "tools/common/ToolVersion.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/SimulatedTransport.h"
 #include "tools/render/SyncRendering.h"
@@ -57,7 +57,7 @@ std::unique_ptr<juce::AudioFormatWriter> createWavWriter (const juce::File& file
 
 void printSummary (const RenderOptions& options,
                    const juce::File& file,
-                   const std::vector<float>& signal,
+                   int64_t numSamples,
                    const std::vector<int64_t>& pulseStarts,
                    const quaverline::SyncRendering* sync)
 {
@@ -76,8 +76,8 @@ void printSummary (const RenderOptions& options,
                   << options.timeSignatureIndex << ")";
 
     std::cout << ", start at " << options.startPosition << " quarter notes\n"
-              << "Wrote " << file.getFullPathName() << ": " << signal.size() << " samples ("
-              << double (signal.size()) / options.sampleRate << " s) at " << std::setprecision (0) << options.sampleRate
+              << "Wrote " << file.getFullPathName() << ": " << numSamples << " samples ("
+              << double (numSamples) / options.sampleRate << " s) at " << std::setprecision (0) << options.sampleRate
               << " Hz, " << options.numChannels << " channels, "
               << (options.bitDepth == 32 ? "32-bit float" : std::to_string (options.bitDepth) + "-bit")
               << ", blocks of " << options.blockSize << "\n";
@@ -146,10 +146,12 @@ int main (int argc, char* argv[])
     // The message manager and fonts, for the plot.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    // Quaverline's processor, hosted as a plug-in; or Quaverline Sync's engine.
+    // Quaverline's processor, hosted as a plug-in, or Quaverline Sync's engine,
+    // both playing to the same simulated host.
     std::unique_ptr<juce::AudioProcessor> processor;
     std::optional<quaverline::SyncRendering> sync;
-    quaverline::SimulatedTransport transport (options.bpm, options.startPosition, options.sampleRate);
+    quaverline::SimulatedTransport transport (
+        options.bpm, options.startPosition, options.sampleRate, options.hostMeter);
 
     if (options.sync)
     {
@@ -179,9 +181,11 @@ int main (int argc, char* argv[])
     if (writer == nullptr)
         return fail ("cannot write " + outputFile.getFullPathName());
 
+    // The signal streams to the file; only its pulse starts and what the plot
+    // shows stay. The classic pulse is found by its first sample; any other by its edge.
     const auto totalSamples = quaverline::lengthInSamples (options);
-    std::vector<float> signal;
-    signal.reserve (static_cast<size_t> (totalSamples));
+    auto pulseFinder = sync ? quaverline::PulseStartFinder (0.01f) : quaverline::PulseStartFinder();
+    quaverline::PlotSamples plotSamples;
 
     juce::AudioBuffer<float> buffer (options.numChannels, options.blockSize);
     juce::MidiBuffer midi;
@@ -192,14 +196,15 @@ int main (int argc, char* argv[])
         buffer.setSize (options.numChannels, blockLength, false, false, true);
 
         if (sync)
-            sync->render (buffer);
+            sync->render (buffer, transport);
         else
             processor->processBlock (buffer, midi);
 
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, blockLength))
             return fail ("writing " + outputFile.getFullPathName() + " failed");
 
-        signal.insert (signal.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockLength);
+        pulseFinder.add (buffer.getReadPointer (0), size_t (blockLength));
+        plotSamples.add (buffer.getReadPointer (0), blockLength, pulseFinder.getStarts());
         transport.advance (blockLength);
         done += blockLength;
     }
@@ -209,9 +214,7 @@ int main (int argc, char* argv[])
 
     writer.reset();
 
-    // The classic pulse is found by its first sample; any other by its edge.
-    const auto pulseStarts = sync ? quaverline::findLeadingEdges (signal.data(), signal.size(), 0.01f)
-                                  : quaverline::findPulseStarts (signal.data(), signal.size());
+    const auto& pulseStarts = pulseFinder.getStarts();
     std::optional<quaverline::PendingOutputFile> pendingPlot;
 
     if (plotPath)
@@ -223,7 +226,8 @@ int main (int argc, char* argv[])
                                  : juce::String (quaverline::timeSignature::label (options.timeSignatureIndex)).trim());
 
         if (pendingPlot->temporaryPath().empty() ||
-            ! quaverline::writeWaveformPlot (juce::File (pendingPlot->temporaryPath()), signal, pulseStarts, title))
+            ! quaverline::writeWaveformPlot (
+                juce::File (pendingPlot->temporaryPath()), plotSamples, pulseStarts, title))
             return fail ("cannot write " + juce::String (*plotPath));
     }
 
@@ -233,7 +237,7 @@ int main (int argc, char* argv[])
     if (pendingPlot && ! pendingPlot->commit())
         return fail ("cannot put " + juce::String (*plotPath) + " in place");
 
-    printSummary (options, outputFile, signal, pulseStarts, sync ? &*sync : nullptr);
+    printSummary (options, outputFile, totalSamples, pulseStarts, sync ? &*sync : nullptr);
 
     if (plotPath)
         std::cout << "Plot: " << *plotPath << std::endl;
