@@ -44,18 +44,11 @@ void AudioClockAudioProcessor::releaseResources() {}
 
 TransportState AudioClockAudioProcessor::readTransport (int numSamples)
 {
-    const auto reported = hostPositionOf (askPlayHead (getPlayHead()));
-
-    // LV2 hosts report positions only now and then, some without the beat.
-    if (wrapperType == wrapperType_LV2)
-        return transportFollower.follow (reported, numSamples, renderer.getSampleRate());
-
-    // Everywhere else a block without a position is stopped, and a missing
-    // tempo or position reads as 0.
-    if (! reported.has_value())
-        return {};
-
-    return { reported->isPlaying, reported->bpm.value_or (0.0), reported->ppqPosition.value_or (0.0) };
+    return transportFor (hostPositionOf (askPlayHead (getPlayHead())),
+                         wrapperType == wrapperType_LV2,
+                         transportFollower,
+                         numSamples,
+                         renderer.getSampleRate());
 }
 
 void AudioClockAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -28,6 +28,21 @@ std::optional<HostPosition> hostPositionOf (const HostInfo& info)
     return position;
 }
 
+TransportState transportFor (const std::optional<HostPosition>& reported,
+                             bool reportsNowAndThen,
+                             TransportFollower& follower,
+                             int numSamples,
+                             double sampleRate)
+{
+    if (reportsNowAndThen)
+        return follower.follow (reported, numSamples, sampleRate);
+
+    if (! reported.has_value())
+        return {};
+
+    return { reported->isPlaying, reported->bpm.value_or (0.0), reported->ppqPosition.value_or (0.0) };
+}
+
 HostBar hostBarOf (const HostInfo& info)
 {
     HostBar bar;
@@ -45,6 +60,22 @@ HostBar hostBarOf (const HostInfo& info)
     }
 
     return bar;
+}
+
+SyncTransport syncTransportFor (const HostInfo& info,
+                                bool reportsNowAndThen,
+                                TransportFollower& follower,
+                                int numSamples,
+                                double sampleRate)
+{
+    const auto bar = hostBarOf (info);
+    SyncTransport host;
+    host.transport = transportFor (hostPositionOf (info), reportsNowAndThen, follower, numSamples, sampleRate);
+    host.hasBarStart = bar.startPosition.has_value();
+    host.barStartPosition = bar.startPosition.value_or (0.0);
+    host.numerator = bar.numerator;
+    host.denominator = bar.denominator;
+    return host;
 }
 
 } // namespace quaverline

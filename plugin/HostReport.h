@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SyncSettings.h"
 #include "engine/TransportFollower.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,18 @@ HostInfo askPlayHead (const juce::AudioPlayHead* playHead);
 /** The host's transport in the engine's terms; none if the host gave no position. */
 std::optional<HostPosition> hostPositionOf (const HostInfo& info);
 
+/** The transport a block is rendered with, for both plug-ins. Hosts that
+    report positions only now and then (LV2's, some without the beat) have
+    the follower carry the clock between their reports; everywhere else a
+    block without a position is stopped, and a missing tempo or position
+    reads as 0.
+*/
+TransportState transportFor (const std::optional<HostPosition>& reported,
+                             bool reportsNowAndThen,
+                             TransportFollower& follower,
+                             int numSamples,
+                             double sampleRate);
+
 /** What the host says of the bar, for Quaverline Sync. */
 struct HostBar
 {
@@ -26,5 +39,12 @@ struct HostBar
 };
 
 HostBar hostBarOf (const HostInfo& info);
+
+/** Quaverline Sync's transport for a block: transportFor's, with the bar. */
+SyncTransport syncTransportFor (const HostInfo& info,
+                                bool reportsNowAndThen,
+                                TransportFollower& follower,
+                                int numSamples,
+                                double sampleRate);
 
 } // namespace quaverline

@@ -5,6 +5,7 @@
 // saved state whose encoded size is possible. Hosts hold this layer's
 // instances; the UI's entry point (Lv2UiGuard.cpp) finds JUCE's behind them.
 
+#include "formats/SliceLength.h"
 #include "formats/lv2/Lv2AtomCheck.h"
 #include "formats/lv2/Lv2Instances.h"
 #include "formats/lv2/Lv2StateCheck.h"
@@ -38,11 +39,6 @@ constexpr uint32_t numAudioOutputs = static_cast<uint32_t> (quaverline::identity
 constexpr uint32_t atomInputPort = numAudioOutputs;
 constexpr uint32_t atomOutputPort = numAudioOutputs + 1;
 
-// Blocks are rendered in slices of at most this many samples; a host that
-// announces no usable maximum gets slices of the fallback length.
-constexpr int32_t maximumSliceLength = 8192;
-constexpr int32_t fallbackSliceLength = 1024;
-
 // Room for the input events of one block, and for the answers of a slice
 // whose answers the host does not see.
 constexpr std::size_t inputCapacity = 65536;
@@ -57,7 +53,7 @@ const LV2_Descriptor& juceDescriptor()
 struct Instance
 {
     LV2_Handle juce = nullptr;
-    int32_t sliceLength = fallbackSliceLength;
+    int32_t sliceLength = quaverline::sliceLength::fallback;
     LV2_URID midiEvent = 0, sequenceType = 0, objectType = 0, blankType = 0, stringType = 0;
 
     float* audioOutputs[numAudioOutputs] {};
@@ -156,8 +152,7 @@ LV2_Handle
     if (! announced)
         return nullptr; // JUCE's wrapper needs the host's maximum
 
-    instance->sliceLength = *announced > 0 ? static_cast<int32_t> (std::min<int64_t> (*announced, maximumSliceLength))
-                                           : fallbackSliceLength;
+    instance->sliceLength = quaverline::sliceLength::forAnnounced (*announced);
     options.push_back ({ LV2_OPTIONS_INSTANCE,
                          0,
                          maxBlockLength,

@@ -7,6 +7,7 @@
 // processing after a suspend, no MIDI events to read.
 
 #include "engine/MusicalTime.h"
+#include "formats/SliceLength.h"
 #include "formats/vst2/PluginExport.h"
 #include "formats/vst2/Vst2CanDo.h"
 #include "formats/vst2/Vst2Instances.h"
@@ -32,9 +33,7 @@ namespace identity = quaverline::identity;
 namespace vst2 = quaverline::vst2;
 
 constexpr float fallbackSampleRate = 44100.0f;
-constexpr int fallbackBlockSize = 1024;
 constexpr int maximumOutputs = 64;
-constexpr int maximumSliceLength = 8192;
 
 // JUCE's entries are the same functions for every instance.
 AEffectDispatcherProc juceDispatcher = nullptr;
@@ -159,8 +158,7 @@ void resume (AEffect* effect, vst2::InstanceState& state)
 
     // Hosts that announce absurd block sizes still get blocks rendered, in
     // slices of a size that costs little memory.
-    state.scratchChannelLength =
-        state.hostBlockSize > 0 ? std::min (state.hostBlockSize, maximumSliceLength) : fallbackBlockSize;
+    state.scratchChannelLength = quaverline::sliceLength::forAnnounced (state.hostBlockSize);
     state.scratch.assign (static_cast<std::size_t> (state.scratchChannelLength) *
                               static_cast<std::size_t> (std::max (effect->numOutputs, 1)),
                           0.0f);

@@ -7,6 +7,7 @@
 
 #include "engine/HostText.h"
 #include "engine/MusicalTime.h"
+#include "formats/SliceLength.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
@@ -24,18 +25,6 @@ namespace quaverline::vst3
 /** How many buses and channels a sliced block can carry per direction. */
 inline constexpr int maximumSlicedBuses = 8;
 inline constexpr int maximumSlicedChannels = 64;
-
-/** Blocks are prepared for and rendered in slices of at most this many samples. */
-inline constexpr Steinberg::int32 maximumSliceLength = 8192;
-inline constexpr Steinberg::int32 fallbackSliceLength = 1024;
-
-/** The block length JUCE is prepared for, whatever maximum the host announces:
-    absurd maxima cost no memory, and longer blocks are sliced.
-*/
-inline Steinberg::int32 sliceLengthFor (Steinberg::int32 announcedMaximum) noexcept
-{
-    return announcedMaximum > 0 ? std::min (announcedMaximum, maximumSliceLength) : fallbackSliceLength;
-}
 
 /** A host's bus arrangements are taken only when their counts and pointers are
     sound and every speaker is one a layout can name: no more channels than a
@@ -268,7 +257,7 @@ Steinberg::tresult processInSlices (const Steinberg::Vst::ProcessData& data,
         return process (slice);
     }
 
-    const auto sliceLength = sliceLengthFor (maximumLength);
+    const auto sliceLength = sliceLength::forAnnounced (maximumLength);
 
     if (slice.numSamples <= sliceLength)
         return process (slice);

@@ -81,23 +81,11 @@ SyncSettings SyncAudioProcessor::getSettings() const noexcept
 
 SyncTransport SyncAudioProcessor::readTransport (int numSamples)
 {
-    const auto info = askPlayHead (getPlayHead());
-    const auto position = hostPositionOf (info);
-    const auto bar = hostBarOf (info);
-    SyncTransport host;
-
-    // LV2 hosts report positions only now and then, some without the beat;
-    // everywhere else a block without a position is stopped.
-    if (wrapperType == wrapperType_LV2)
-        host.transport = transportFollower.follow (position, numSamples, renderer.getSampleRate());
-    else if (position.has_value())
-        host.transport = { position->isPlaying, position->bpm.value_or (0.0), position->ppqPosition.value_or (0.0) };
-
-    host.hasBarStart = bar.startPosition.has_value();
-    host.barStartPosition = bar.startPosition.value_or (0.0);
-    host.numerator = bar.numerator;
-    host.denominator = bar.denominator;
-    return host;
+    return syncTransportFor (askPlayHead (getPlayHead()),
+                             wrapperType == wrapperType_LV2,
+                             transportFollower,
+                             numSamples,
+                             renderer.getSampleRate());
 }
 
 void SyncAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

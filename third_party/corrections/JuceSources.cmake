@@ -74,7 +74,7 @@ quaverline_checked_replace (vst3Text "${vst3Wrapper}"
 quaverline_checked_replace (vst3Text "${vst3Wrapper}"
     "        processSetup = newSetup;\n"
     "        processSetup = newSetup;
-        processSetup.maxSamplesPerBlock = quaverline::vst3::sliceLengthFor (newSetup.maxSamplesPerBlock);\n")
+        processSetup.maxSamplesPerBlock = quaverline::sliceLength::forAnnounced (newSetup.maxSamplesPerBlock);\n")
 
 quaverline_checked_replace (vst3Text "${vst3Wrapper}"
     "                                           Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override
