@@ -32,12 +32,12 @@ constexpr int maximumChannels = 31;
 constexpr size_t midiBufferBytes = 2048;
 
 /** The processor made as the AAX wrapper makes it. */
-std::unique_ptr<AudioClockAudioProcessor> createProcessor()
+std::unique_ptr<QuaverlineAudioProcessor> createProcessor()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
     std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return std::unique_ptr<AudioClockAudioProcessor> (dynamic_cast<AudioClockAudioProcessor*> (created.release()));
+    return std::unique_ptr<QuaverlineAudioProcessor> (dynamic_cast<QuaverlineAudioProcessor*> (created.release()));
 }
 
 /** A stem's channels as a layout of discrete channels; empty for none and for

@@ -2,7 +2,7 @@
 
 #include "AAX_CEffectParameters.h"
 #include "AAX_IMIDINode.h"
-#include "plugin/AudioClockAudioProcessor.h"
+#include "plugin/QuaverlineAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,7 +60,7 @@ public:
     /** The process procedure of every component. */
     static void algorithmProcessFunction (void* const instancesBegin[], const void* instancesEnd);
 
-    AudioClockAudioProcessor& getPluginInstance() noexcept { return *pluginInstance; }
+    QuaverlineAudioProcessor& getPluginInstance() noexcept { return *pluginInstance; }
 
     AAX_Result ResetFieldData (AAX_CFieldIndex fieldIndex, void* data, uint32_t dataSize) const override;
 
@@ -115,7 +115,7 @@ private:
     ChunkMemoryBlock& chunkBlockForThisThread() const;
 
     juce::ScopedJuceInitialiser_GUI libraryInitialiser;
-    std::unique_ptr<AudioClockAudioProcessor> pluginInstance;
+    std::unique_ptr<QuaverlineAudioProcessor> pluginInstance;
     float sampleRate = 0.0f;
     int lastBufferSize = 1024, maxBufferSize = 1024;
     juce::MidiBuffer midiBuffer;

@@ -4,8 +4,8 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSeeds.h"
-#include "plugin/AudioClockAudioProcessor.h"
 #include "plugin/PluginFactory.h"
+#include "plugin/QuaverlineAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // The processor's own parameter calls, which the VST 2.4 wrapper makes by number.
-    static const std::unique_ptr<quaverline::AudioClockAudioProcessor> processor (
-        dynamic_cast<quaverline::AudioClockAudioProcessor*> (createPluginFilter()));
+    static const std::unique_ptr<quaverline::QuaverlineAudioProcessor> processor (
+        dynamic_cast<quaverline::QuaverlineAudioProcessor*> (createPluginFilter()));
     FuzzInput input (data, size);
 
     while (! input.isEmpty())

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/AudioClockAudioProcessor.h"
 #include "plugin/PluginFactory.h"
-#include "plugin/editor/AudioClockEditor.h"
+#include "plugin/QuaverlineAudioProcessor.h"
+#include "plugin/editor/QuaverlineEditor.h"
 #include "tests/plugin/HostListener.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ class EditorTest : public testing::Test
 {
 protected:
     EditorTest()
-        : processor (dynamic_cast<AudioClockAudioProcessor*> (createPluginFilter()))
+        : processor (dynamic_cast<QuaverlineAudioProcessor*> (createPluginFilter()))
     {
         processor->addListener (&host);
     }
@@ -35,9 +35,9 @@ protected:
         processor->removeListener (&host);
     }
 
-    AudioClockEditor& openEditor()
+    QuaverlineEditor& openEditor()
     {
-        editor.reset (dynamic_cast<AudioClockEditor*> (processor->createEditorIfNeeded()));
+        editor.reset (dynamic_cast<QuaverlineEditor*> (processor->createEditorIfNeeded()));
         editor->stopTimer();
         return *editor;
     }
@@ -72,8 +72,8 @@ protected:
     static std::pair<int, float> told (int itemId) { return { 0, float (itemId) / 30.0f }; }
 
     HostListener host;
-    std::unique_ptr<AudioClockAudioProcessor> processor;
-    std::unique_ptr<AudioClockEditor> editor;
+    std::unique_ptr<QuaverlineAudioProcessor> processor;
+    std::unique_ptr<QuaverlineEditor> editor;
 };
 
 } // namespace quaverline::test

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/AudioClockAudioProcessor.h"
 #include "plugin/PluginFactory.h"
+#include "plugin/QuaverlineAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ protected:
         processor->processBlock (buffer, midi);
     }
 
-    AudioClockAudioProcessor& clock() { return dynamic_cast<AudioClockAudioProcessor&> (*processor); }
+    QuaverlineAudioProcessor& clock() { return dynamic_cast<QuaverlineAudioProcessor&> (*processor); }
 
     FakePlayHead playHead;
     std::unique_ptr<juce::AudioProcessor> processor;

@@ -49,7 +49,7 @@ TEST_F (EditorTest, IsBuiltAsTheWindowLooks)
 
 TEST_F (EditorTest, PollsTheHostEvery200Milliseconds)
 {
-    editor.reset (dynamic_cast<AudioClockEditor*> (processor->createEditorIfNeeded()));
+    editor.reset (dynamic_cast<QuaverlineEditor*> (processor->createEditorIfNeeded()));
     EXPECT_TRUE (editor->isTimerRunning());
     EXPECT_EQ (editor->getTimerInterval(), 200);
 }
@@ -229,7 +229,7 @@ TEST_F (EditorTest, TheArtworkIsDecodedOnceWhileCached)
 TEST_F (EditorTest, ArtworkThatDoesNotDecodeLeavesAWorkingWhiteWindow)
 {
     const char notAJpeg[] = "not a picture at all";
-    editor = std::make_unique<AudioClockEditor> (*processor, notAJpeg, int (sizeof (notAJpeg)));
+    editor = std::make_unique<QuaverlineEditor> (*processor, notAJpeg, int (sizeof (notAJpeg)));
     editor->stopTimer();
 
     EXPECT_TRUE (editor->getArtwork().isNull());

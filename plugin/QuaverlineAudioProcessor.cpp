@@ -1,8 +1,8 @@
-#include "plugin/AudioClockAudioProcessor.h"
+#include "plugin/QuaverlineAudioProcessor.h"
 
 #include "plugin/HostReport.h"
 #include "plugin/TimeSignatureParameter.h"
-#include "plugin/editor/AudioClockEditor.h"
+#include "plugin/editor/QuaverlineEditor.h"
 #include "plugin/identity/PluginIdentity.h"
 
 #include <algorithm>
@@ -10,14 +10,14 @@
 namespace quaverline
 {
 
-juce::AudioProcessor::BusesProperties AudioClockAudioProcessor::makeBusesProperties()
+juce::AudioProcessor::BusesProperties QuaverlineAudioProcessor::makeBusesProperties()
 {
     // A synthesizer: no input bus, one output bus.
     return BusesProperties().withOutput (
         identity::outputBusName, juce::AudioChannelSet::canonicalChannelSet (identity::outputChannels), true);
 }
 
-AudioClockAudioProcessor::AudioClockAudioProcessor()
+QuaverlineAudioProcessor::QuaverlineAudioProcessor()
     : ClockProcessor (makeBusesProperties())
 {
     const auto normalisedFormat = wrapperType == wrapperType_VST3 || wrapperType == wrapperType_LV2;
@@ -26,23 +26,23 @@ AudioClockAudioProcessor::AudioClockAudioProcessor()
     addParameter (parameter.release());
 }
 
-AudioClockAudioProcessor::~AudioClockAudioProcessor() = default;
+QuaverlineAudioProcessor::~QuaverlineAudioProcessor() = default;
 
-const juce::String AudioClockAudioProcessor::getName() const
+const juce::String QuaverlineAudioProcessor::getName() const
 {
     return identity::pluginName;
 }
 
-void AudioClockAudioProcessor::prepareToPlay (double, int)
+void QuaverlineAudioProcessor::prepareToPlay (double, int)
 {
     // The wrappers store the host's rate in the processor just before they call
     // this; nothing else is reset, so a clock in progress carries on.
     renderer.setSampleRate (getSampleRate());
 }
 
-void AudioClockAudioProcessor::releaseResources() {}
+void QuaverlineAudioProcessor::releaseResources() {}
 
-TransportState AudioClockAudioProcessor::readTransport (int numSamples)
+TransportState QuaverlineAudioProcessor::readTransport (int numSamples)
 {
     return transportFor (hostPositionOf (askPlayHead (getPlayHead())),
                          wrapperType == wrapperType_LV2,
@@ -51,7 +51,7 @@ TransportState AudioClockAudioProcessor::readTransport (int numSamples)
                          renderer.getSampleRate());
 }
 
-void AudioClockAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void QuaverlineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
@@ -94,7 +94,7 @@ void AudioClockAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     }
 }
 
-bool AudioClockAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+bool QuaverlineAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     // VST 2.4 hosts see a fixed stereo output (the face refuses speaker
     // arrangements); every other face may ask the output bus for any layout.
@@ -104,69 +104,69 @@ bool AudioClockAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
     return true;
 }
 
-bool AudioClockAudioProcessor::silenceInProducesSilenceOut() const
+bool QuaverlineAudioProcessor::silenceInProducesSilenceOut() const
 {
     return false;
 }
 
-juce::AudioProcessorEditor* AudioClockAudioProcessor::createEditor()
+juce::AudioProcessorEditor* QuaverlineAudioProcessor::createEditor()
 {
-    return std::make_unique<AudioClockEditor> (*this).release();
+    return std::make_unique<QuaverlineEditor> (*this).release();
 }
 
-int AudioClockAudioProcessor::getNumParameters()
+int QuaverlineAudioProcessor::getNumParameters()
 {
     return 1;
 }
 
-const juce::String AudioClockAudioProcessor::getParameterName (int parameterIndex)
+const juce::String QuaverlineAudioProcessor::getParameterName (int parameterIndex)
 {
     return parameterIndex == 0 ? juce::String (timeSignature::parameterName) : juce::String();
 }
 
-float AudioClockAudioProcessor::getParameter (int)
+float QuaverlineAudioProcessor::getParameter (int)
 {
     return timeSignature.getParameterValue();
 }
 
-const juce::String AudioClockAudioProcessor::getParameterText (int)
+const juce::String QuaverlineAudioProcessor::getParameterText (int)
 {
     return {};
 }
 
-void AudioClockAudioProcessor::setParameter (int parameterIndex, float newValue)
+void QuaverlineAudioProcessor::setParameter (int parameterIndex, float newValue)
 {
     if (parameterIndex == 0)
         timeSignature.setParameterValue (newValue);
 }
 
-void AudioClockAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void QuaverlineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto state = timeSignature.getState();
     destData.replaceAll (state.data(), state.size());
 }
 
-void AudioClockAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void QuaverlineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     timeSignature.setState (data, sizeInBytes);
 }
 
-const juce::String AudioClockAudioProcessor::getInputChannelName (int channelIndex) const
+const juce::String QuaverlineAudioProcessor::getInputChannelName (int channelIndex) const
 {
     return juce::String (channelIndex + 1);
 }
 
-const juce::String AudioClockAudioProcessor::getOutputChannelName (int channelIndex) const
+const juce::String QuaverlineAudioProcessor::getOutputChannelName (int channelIndex) const
 {
     return juce::String (channelIndex + 1);
 }
 
-bool AudioClockAudioProcessor::isInputChannelStereoPair (int) const
+bool QuaverlineAudioProcessor::isInputChannelStereoPair (int) const
 {
     return true;
 }
 
-bool AudioClockAudioProcessor::isOutputChannelStereoPair (int) const
+bool QuaverlineAudioProcessor::isOutputChannelStereoPair (int) const
 {
     return true;
 }

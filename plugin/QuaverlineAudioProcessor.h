@@ -18,11 +18,11 @@ namespace quaverline
     kept for callers that use them; hosts reach the parameter through the
     "Time Signature" parameter object.
 */
-class AudioClockAudioProcessor : public ClockProcessor
+class QuaverlineAudioProcessor : public ClockProcessor
 {
 public:
-    AudioClockAudioProcessor();
-    ~AudioClockAudioProcessor() override;
+    QuaverlineAudioProcessor();
+    ~QuaverlineAudioProcessor() override;
 
     const juce::String getName() const override;
 
@@ -67,7 +67,7 @@ private:
     TransportFollower transportFollower;
     juce::AudioProcessorParameter* timeSignatureParameter = nullptr; // owned by the base class
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioClockAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaverlineAudioProcessor)
 };
 
 } // namespace quaverline

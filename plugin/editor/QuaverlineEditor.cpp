@@ -1,8 +1,8 @@
-#include "plugin/editor/AudioClockEditor.h"
+#include "plugin/editor/QuaverlineEditor.h"
 
 #include "BinaryData.h"
 #include "engine/TimeSignature.h"
-#include "plugin/AudioClockAudioProcessor.h"
+#include "plugin/QuaverlineAudioProcessor.h"
 
 namespace quaverline
 {
@@ -13,12 +13,12 @@ constexpr int initialFallbackId = 6; // " 8/8"
 constexpr int timerFallbackId = 1;   // " 3/8"
 } // namespace
 
-AudioClockEditor::AudioClockEditor (AudioClockAudioProcessor& processorToEdit)
-    : AudioClockEditor (processorToEdit, BinaryData::editor_artwork_jpg, BinaryData::editor_artwork_jpgSize)
+QuaverlineEditor::QuaverlineEditor (QuaverlineAudioProcessor& processorToEdit)
+    : QuaverlineEditor (processorToEdit, BinaryData::editor_artwork_jpg, BinaryData::editor_artwork_jpgSize)
 {
 }
 
-AudioClockEditor::AudioClockEditor (AudioClockAudioProcessor& processorToEdit, const void* artworkData, int artworkSize)
+QuaverlineEditor::QuaverlineEditor (QuaverlineAudioProcessor& processorToEdit, const void* artworkData, int artworkSize)
     : AudioProcessorEditor (processorToEdit)
     , clockProcessor (processorToEdit)
 {
@@ -55,7 +55,7 @@ AudioClockEditor::AudioClockEditor (AudioClockAudioProcessor& processorToEdit, c
     timeSignatureBox->setSelectedId (idForCurrentIndex (initialFallbackId), juce::sendNotificationAsync);
 }
 
-AudioClockEditor::~AudioClockEditor()
+QuaverlineEditor::~QuaverlineEditor()
 {
     // The list goes first: a change notification it has posted and not yet
     // delivered goes with it and never reaches this editor.
@@ -64,20 +64,20 @@ AudioClockEditor::~AudioClockEditor()
     setLookAndFeel (nullptr);
 }
 
-void AudioClockEditor::paint (juce::Graphics& g)
+void QuaverlineEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::white);
     g.setColour (juce::Colours::black);
     g.drawImage (artworkImage, 0, 0, width, height, 0, 0, artworkImage.getWidth(), artworkImage.getHeight(), false);
 }
 
-void AudioClockEditor::resized()
+void QuaverlineEditor::resized()
 {
     timeSignatureBox->setBounds (39, 120, 75, 24);
     timeSignatureLabel->setBounds (23, 96, 150, 24);
 }
 
-int AudioClockEditor::idForCurrentIndex (int fallbackId) const
+int QuaverlineEditor::idForCurrentIndex (int fallbackId) const
 {
     // The index is what the parameter's value rounds back to, for every byte.
     // An ID above the list's range is kept: it selects no item.
@@ -85,7 +85,7 @@ int AudioClockEditor::idForCurrentIndex (int fallbackId) const
     return id == 0 ? fallbackId : id;
 }
 
-void AudioClockEditor::timerCallback()
+void QuaverlineEditor::timerCallback()
 {
     // Taking the flag before reading the parameter: a host change that lands
     // in between raises the flag again and is shown on the next tick.
@@ -95,7 +95,7 @@ void AudioClockEditor::timerCallback()
     timeSignatureBox->setSelectedId (idForCurrentIndex (timerFallbackId), juce::sendNotificationAsync);
 }
 
-void AudioClockEditor::comboBoxChanged (juce::ComboBox* box)
+void QuaverlineEditor::comboBoxChanged (juce::ComboBox* box)
 {
     if (box != timeSignatureBox.get())
         return;

@@ -28,11 +28,11 @@ std::vector<float> reference (const quaverline::TransportState& transport, int n
 }
 
 /** A processor made as the given format's wrapper makes it. */
-std::unique_ptr<AudioClockAudioProcessor> createAs (juce::AudioProcessor::WrapperType type)
+std::unique_ptr<QuaverlineAudioProcessor> createAs (juce::AudioProcessor::WrapperType type)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-    std::unique_ptr<AudioClockAudioProcessor> processor (
-        dynamic_cast<AudioClockAudioProcessor*> (createPluginFilter()));
+    std::unique_ptr<QuaverlineAudioProcessor> processor (
+        dynamic_cast<QuaverlineAudioProcessor*> (createPluginFilter()));
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return processor;
 }

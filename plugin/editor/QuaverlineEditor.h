@@ -5,7 +5,7 @@
 namespace quaverline
 {
 
-class AudioClockAudioProcessor;
+class QuaverlineAudioProcessor;
 
 /** Quaverline's window: 150 by 150 pixels of artwork with a caption and the
     list of time signatures " 3/8" to "32/8".
@@ -15,18 +15,18 @@ class AudioClockAudioProcessor;
     host raises the processor's changed flag, which a 200 ms timer picks up to
     move the list.
 */
-class AudioClockEditor final : public juce::AudioProcessorEditor, public juce::Timer, public juce::ComboBox::Listener
+class QuaverlineEditor final : public juce::AudioProcessorEditor, public juce::Timer, public juce::ComboBox::Listener
 {
 public:
     /** Shows the artwork embedded in the plug-in. */
-    explicit AudioClockEditor (AudioClockAudioProcessor& processorToEdit);
+    explicit QuaverlineEditor (QuaverlineAudioProcessor& processorToEdit);
 
     /** Shows the given JPEG bytes as artwork; bytes that do not decode leave the
         window white.
     */
-    AudioClockEditor (AudioClockAudioProcessor& processorToEdit, const void* artworkData, int artworkSize);
+    QuaverlineEditor (QuaverlineAudioProcessor& processorToEdit, const void* artworkData, int artworkSize);
 
-    ~AudioClockEditor() override;
+    ~QuaverlineEditor() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -46,7 +46,7 @@ private:
     */
     int idForCurrentIndex (int fallbackId) const;
 
-    AudioClockAudioProcessor& clockProcessor;
+    QuaverlineAudioProcessor& clockProcessor;
 
     // The look of the JUCE generation this window was designed on: black text
     // and light controls on the white artwork. Declared before the children, so
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<juce::Label> timeSignatureLabel;
     juce::Image artworkImage;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioClockEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuaverlineEditor)
 };
 
 } // namespace quaverline
