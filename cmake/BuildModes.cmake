@@ -36,9 +36,11 @@ if (QUAVERLINE_FUZZ)
         "-Wl,-rpath,${sanitizerRuntimeDir}")
 endif()
 
-# The instrumented builds keep line tables only: the sanitizers' reports still
-# name every function, file and line, and JUCE's modules compile in about a
-# quarter less time than with full debug information.
+# The instrumented builds keep line tables only and optimise lightly (-O1, as
+# the sanitizers' own documentation advises; it comes after the build type's
+# -O2): the reports still name every function, file and line, and JUCE's
+# modules compile in half the time (juce_gui_basics under ASan and UBSan: 131 s
+# instead of 275 s) and a quarter less again than with full debug information.
 if (QUAVERLINE_SANITIZE OR QUAVERLINE_THREAD_SANITIZE OR QUAVERLINE_FUZZ)
-    add_compile_options (-g1)
+    add_compile_options (-O1 -g1)
 endif()
