@@ -230,7 +230,13 @@ bool ClockRenderer::idleUpToTick (Block& block, int64_t& sample) noexcept
     // happen there for certain; those two are decided one by one.
     const double spacing = clock.doubleRate ? halfTickLength : tickLength;
     const double estimate = block.anchorPosition + double (sample - block.anchorSample) * block.increment;
-    const double samplesToTick = (spacing - exactRemainder (estimate, spacing)) / block.increment;
+    const double phase = exactRemainder (estimate, spacing);
+
+    // A tick due on this sample or the next is decided there, without a proof that must fail.
+    if (phase <= 2.0 * block.increment)
+        return false;
+
+    const double samplesToTick = (spacing - phase) / block.increment;
     // Not a number where the estimate overflows: no tick in sight.
     const auto tick = sample + static_cast<int64_t> (std::ceil (samplesToTick < 1.0e15 ? samplesToTick : 1.0e15));
     const auto idleLast = std::min<int64_t> (block.numSamples - 1, tick - 2);
