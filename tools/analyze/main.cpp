@@ -17,13 +17,23 @@
 
 namespace
 {
+using quaverline::AnalyzeOptions;
+using quaverline::FoundPulses;
+
 constexpr int exitNoPulses = 1;
 constexpr int exitBadInput = 2;
 
-int fail (const std::string& message, int status)
+/** Why a stage stopped the program: the message and the exit status. */
+struct Failure
 {
-    std::cerr << "quaverline-analyze: " << message << std::endl;
-    return status;
+    std::string message;
+    int status = exitBadInput;
+};
+
+int fail (const Failure& failure)
+{
+    std::cerr << "quaverline-analyze: " << failure.message << std::endl;
+    return failure.status;
 }
 
 std::string cannotRead (const std::string& path)
@@ -31,24 +41,119 @@ std::string cannotRead (const std::string& path)
     return "\"" + path + "\" could not be read to its end";
 }
 
-/** The first pass over a recording: its levels, or why it cannot hold a clock. */
-struct LevelsOrError
+/** Where the report goes besides the terminal. */
+struct OutputPaths
 {
-    quaverline::RecordingLevels levels;
-    std::string error;
+    std::optional<std::string> json, plot;
 };
 
-LevelsOrError surveyLevelsOf (quaverline::RecordingSource& recording, const std::string& path)
+/** Every output path is checked before anything is read or written, and no
+    output is written over another, or over what is read.
+*/
+std::optional<Failure> checkOutputs (const AnalyzeOptions& options, OutputPaths& paths)
 {
-    auto levels = quaverline::surveyLevels (recording);
+    for (const auto& [file, path] :
+         { std::pair { &options.jsonFile, &paths.json }, std::pair { &options.plotFile, &paths.plot } })
+    {
+        // "-" as the JSON file is standard output.
+        if (file->empty() || (file == &options.jsonFile && *file == "-"))
+            continue;
+
+        const auto checked = quaverline::checkOutputPath (*file);
+
+        if (! checked.path)
+            return Failure { checked.error };
+
+        *path = checked.path;
+    }
+
+    std::vector<quaverline::NamedFile> outputs, inputs { { "the recording", options.recording } };
+
+    if (paths.json)
+        outputs.push_back ({ "--json", *paths.json });
+
+    if (paths.plot)
+        outputs.push_back ({ "--plot", *paths.plot });
+
+    if (! options.reference.empty())
+        inputs.push_back ({ "--reference", options.reference });
+
+    if (const auto overwrite = quaverline::findOverwrite (outputs, inputs); ! overwrite.empty())
+        return Failure { overwrite };
+
+    return std::nullopt;
+}
+
+/** The first pass over a recording: its levels, unless it cannot hold a clock. */
+std::optional<Failure> surveyLevelsOf (quaverline::RecordingSource& recording,
+                                       const std::string& path,
+                                       quaverline::RecordingLevels& levels)
+{
+    levels = quaverline::surveyLevels (recording);
 
     if (! levels.readToEnd)
-        return { {}, cannotRead (path) };
+        return Failure { cannotRead (path) };
 
     if (levels.loudest == 0.0f)
-        return { {}, "\"" + path + "\" is silent" };
+        return Failure { "\"" + path + "\" is silent" };
 
-    return { std::move (levels), {} };
+    return std::nullopt;
+}
+
+/** The reference's pulses, when there is a reference. */
+std::optional<Failure> findReferencePulses (const AnalyzeOptions& options, std::optional<FoundPulses>& theirs)
+{
+    if (options.reference.empty())
+        return std::nullopt;
+
+    auto reference = quaverline::openWavFile (options.reference);
+    quaverline::RecordingLevels levels;
+
+    if (! reference.recording)
+        return Failure { reference.error };
+
+    if (auto failure = surveyLevelsOf (*reference.recording, options.reference, levels))
+        return failure;
+
+    theirs = quaverline::findPulses (*reference.recording, levels, {});
+
+    if (theirs && ! theirs->readToEnd)
+        return Failure { cannotRead (options.reference) };
+
+    if (! theirs || theirs->pulses.empty())
+        return Failure { "no clock pulses in the reference \"" + options.reference + "\"", exitNoPulses };
+
+    return std::nullopt;
+}
+
+/** The JSON file and the plot, each written beside its target and renamed into place. */
+std::optional<Failure> writeOutputs (const AnalyzeOptions& options,
+                                     const OutputPaths& paths,
+                                     const quaverline::ClockReport& report,
+                                     const FoundPulses& found)
+{
+    if (paths.json)
+    {
+        quaverline::PendingOutputFile pending (*paths.json);
+        const auto json = quaverline::jsonOf (report);
+
+        if (pending.temporaryPath().empty() ||
+            ! juce::File (pending.temporaryPath()).replaceWithText (json, false, false, "\n") || ! pending.commit())
+            return Failure { "cannot write " + *paths.json, exitNoPulses };
+    }
+
+    if (paths.plot)
+    {
+        quaverline::PendingOutputFile pending (*paths.plot);
+        const auto title = "quaverline-analyze: " + juce::String (options.recording);
+
+        if (pending.temporaryPath().empty() ||
+            ! quaverline::writeAnalysisPlot (juce::File (pending.temporaryPath()), report, found, title) ||
+            ! pending.commit())
+            return Failure { "cannot write " + *paths.plot, exitNoPulses };
+    }
+
+    return std::nullopt;
 }
 } // namespace
 
@@ -57,141 +162,65 @@ int main (int argc, char* argv[])
     const auto parsed = quaverline::parseAnalyzeOptions ({ argv + 1, argv + argc });
 
     if (! parsed.options)
-        return fail (parsed.error + "\nTry quaverline-analyze --help.", exitBadInput);
+        return fail ({ parsed.error + "\nTry quaverline-analyze --help." });
 
     const auto& options = *parsed.options;
 
-    if (options.showHelp)
+    if (options.showHelp || options.showVersion)
     {
-        std::cout << quaverline::analyzeUsage();
+        std::cout << (options.showHelp ? quaverline::analyzeUsage() : quaverline::toolVersion ("quaverline-analyze"));
         return 0;
     }
 
-    if (options.showVersion)
-    {
-        std::cout << quaverline::toolVersion ("quaverline-analyze");
-        return 0;
-    }
+    OutputPaths paths;
 
-    // Every output path is checked before anything is read or written.
-    std::optional<std::string> jsonPath, plotPath;
-
-    if (! options.jsonFile.empty() && options.jsonFile != "-")
-    {
-        const auto checked = quaverline::checkOutputPath (options.jsonFile);
-
-        if (! checked.path)
-            return fail (checked.error, exitBadInput);
-
-        jsonPath = checked.path;
-    }
-
-    if (! options.plotFile.empty())
-    {
-        const auto checked = quaverline::checkOutputPath (options.plotFile);
-
-        if (! checked.path)
-            return fail (checked.error, exitBadInput);
-
-        plotPath = checked.path;
-    }
-
-    // No output is written over another, or over what is read.
-    std::vector<quaverline::NamedFile> outputs, inputs { { "the recording", options.recording } };
-
-    if (jsonPath)
-        outputs.push_back ({ "--json", *jsonPath });
-
-    if (plotPath)
-        outputs.push_back ({ "--plot", *plotPath });
-
-    if (! options.reference.empty())
-        inputs.push_back ({ "--reference", options.reference });
-
-    if (const auto overwrite = quaverline::findOverwrite (outputs, inputs); ! overwrite.empty())
-        return fail (overwrite, exitBadInput);
+    if (const auto failure = checkOutputs (options, paths))
+        return fail (*failure);
 
     // The message manager and fonts, for the plot.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     auto recording = quaverline::openWavFile (options.recording);
+    quaverline::RecordingLevels levels;
 
     if (! recording.recording)
-        return fail (recording.error, exitBadInput);
+        return fail ({ recording.error });
 
     auto& samples = *recording.recording;
-    const auto survey = surveyLevelsOf (samples, options.recording);
 
-    if (! survey.error.empty())
-        return fail (survey.error, exitBadInput);
+    if (const auto failure = surveyLevelsOf (samples, options.recording, levels))
+        return fail (*failure);
 
     if (options.search.channel && *options.search.channel >= samples.getNumChannels())
-        return fail ("\"" + options.recording + "\" has no channel " + std::to_string (*options.search.channel + 1) +
-                         " (it has " + std::to_string (samples.getNumChannels()) + ")",
-                     exitBadInput);
+        return fail ({ "\"" + options.recording + "\" has no channel " + std::to_string (*options.search.channel + 1) +
+                       " (it has " + std::to_string (samples.getNumChannels()) + ")" });
 
-    std::optional<quaverline::FoundPulses> theirs;
+    std::optional<FoundPulses> theirs;
 
-    if (! options.reference.empty())
-    {
-        auto reference = quaverline::openWavFile (options.reference);
+    if (const auto failure = findReferencePulses (options, theirs))
+        return fail (*failure);
 
-        if (! reference.recording)
-            return fail (reference.error, exitBadInput);
-
-        const auto referenceSurvey = surveyLevelsOf (*reference.recording, options.reference);
-
-        if (! referenceSurvey.error.empty())
-            return fail (referenceSurvey.error, exitBadInput);
-
-        theirs = quaverline::findPulses (*reference.recording, referenceSurvey.levels, {});
-
-        if (theirs && ! theirs->readToEnd)
-            return fail (cannotRead (options.reference), exitBadInput);
-
-        if (! theirs || theirs->pulses.empty())
-            return fail ("no clock pulses in the reference \"" + options.reference + "\"", exitNoPulses);
-    }
-
-    const auto found = quaverline::findPulses (samples, survey.levels, options.search);
+    const auto found = quaverline::findPulses (samples, levels, options.search);
 
     if (found && ! found->readToEnd)
-        return fail (cannotRead (options.recording), exitBadInput);
+        return fail ({ cannotRead (options.recording) });
 
     if (! found || found->pulses.size() < 2)
-        return fail ("no clock pulses found in \"" + options.recording + "\" (" +
-                         std::to_string (found ? found->pulses.size() : 0u) + " found; a clock needs two or more)",
-                     exitNoPulses);
+        return fail ({ "no clock pulses found in \"" + options.recording + "\" (" +
+                           std::to_string (found ? found->pulses.size() : 0u) + " found; a clock needs two or more)",
+                       exitNoPulses });
 
     const auto report =
         quaverline::measureClock (*found, samples.getSampleRate(), options.knowledge, theirs ? &*theirs : nullptr);
-    const auto json = quaverline::jsonOf (report);
 
     // With the JSON on standard output, the summary goes to standard error.
     (options.jsonFile == "-" ? std::cerr : std::cout) << quaverline::summaryOf (report, options.recording);
 
     if (options.jsonFile == "-")
-        std::cout << json;
+        std::cout << quaverline::jsonOf (report);
 
-    if (jsonPath)
-    {
-        quaverline::PendingOutputFile pending (*jsonPath);
-
-        if (pending.temporaryPath().empty() ||
-            ! juce::File (pending.temporaryPath()).replaceWithText (json, false, false, "\n") || ! pending.commit())
-            return fail ("cannot write " + *jsonPath, exitNoPulses);
-    }
-
-    if (plotPath)
-    {
-        quaverline::PendingOutputFile pending (*plotPath);
-        const auto title = "quaverline-analyze: " + juce::String (options.recording);
-
-        if (pending.temporaryPath().empty() ||
-            ! quaverline::writeAnalysisPlot (juce::File (pending.temporaryPath()), report, *found, title) ||
-            ! pending.commit())
-            return fail ("cannot write " + *plotPath, exitNoPulses);
-    }
+    if (const auto failure = writeOutputs (options, paths, report, *found))
+        return fail (*failure);
 
     return 0;
 }

@@ -93,6 +93,88 @@ void printSummary (const RenderOptions& options,
 
     std::cout << std::endl;
 }
+/** The clock being rendered: Quaverline's processor, hosted as a plug-in, or
+    Quaverline Sync's engine, both playing to the same simulated host.
+*/
+struct RenderedClock
+{
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::optional<quaverline::SyncRendering> sync;
+    juce::MidiBuffer midi;
+
+    void render (juce::AudioBuffer<float>& buffer, const quaverline::SimulatedTransport& transport)
+    {
+        if (sync)
+            sync->render (buffer, transport);
+        else
+            processor->processBlock (buffer, midi);
+    }
+};
+
+/** Quaverline's processor prepared as a host prepares it; null if it does
+    not take the channels asked for.
+*/
+std::unique_ptr<juce::AudioProcessor> hostQuaverline (const RenderOptions& options, juce::AudioPlayHead& playHead)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+
+    if (! setOutputChannels (*processor, options.numChannels))
+        return nullptr;
+
+    const auto index = static_cast<uint8_t> (options.timeSignatureIndex);
+    processor->setStateInformation (&index, 1);
+    processor->setPlayHead (&playHead);
+    processor->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+    processor->prepareToPlay (options.sampleRate, options.blockSize);
+    return processor;
+}
+
+/** What stays of the signal as it streams to its file: its pulse starts (the
+    classic pulse found by its first sample, any other by its edge) and what
+    the plot shows.
+*/
+struct SignalKept
+{
+    quaverline::PulseStartFinder pulses;
+    quaverline::PlotSamples plotSamples;
+};
+
+/** Renders every block into the writer; false if writing failed. */
+bool renderToFile (const RenderOptions& options,
+                   RenderedClock& clock,
+                   quaverline::SimulatedTransport& transport,
+                   juce::AudioFormatWriter& writer,
+                   SignalKept& kept)
+{
+    const auto totalSamples = quaverline::lengthInSamples (options);
+    juce::AudioBuffer<float> buffer (options.numChannels, options.blockSize);
+
+    for (int64_t done = 0; done < totalSamples;)
+    {
+        const auto blockLength = static_cast<int> (std::min<int64_t> (options.blockSize, totalSamples - done));
+        buffer.setSize (options.numChannels, blockLength, false, false, true);
+        clock.render (buffer, transport);
+
+        if (! writer.writeFromAudioSampleBuffer (buffer, 0, blockLength))
+            return false;
+
+        kept.pulses.add (buffer.getReadPointer (0), size_t (blockLength));
+        kept.plotSamples.add (buffer.getReadPointer (0), blockLength, kept.pulses.getStarts());
+        transport.advance (blockLength);
+        done += blockLength;
+    }
+
+    return true;
+}
+
+juce::String plotTitle (const RenderOptions& options, const RenderedClock& clock)
+{
+    const auto& sync = clock.sync;
+    return juce::String (sync ? "Quaverline Sync clock at " : "Quaverline clock at ") + juce::String (options.bpm) +
+           " bpm, " + juce::String (options.sampleRate) + " Hz, " +
+           (sync ? juce::String (sync->pulsesPerQuarterNote()) + " PPQN"
+                 : juce::String (quaverline::timeSignature::label (options.timeSignatureIndex)).trim());
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -100,22 +182,13 @@ int main (int argc, char* argv[])
     const auto parsed = quaverline::parseRenderOptions ({ argv + 1, argv + argc });
 
     if (! parsed.options)
-    {
-        std::cerr << "quaverline-render: " << parsed.error << "\nTry quaverline-render --help." << std::endl;
-        return exitBadArguments;
-    }
+        return fail (parsed.error + "\nTry quaverline-render --help.", exitBadArguments);
 
     const auto& options = *parsed.options;
 
-    if (options.showHelp)
+    if (options.showHelp || options.showVersion)
     {
-        std::cout << quaverline::renderUsage();
-        return 0;
-    }
-
-    if (options.showVersion)
-    {
-        std::cout << quaverline::toolVersion ("quaverline-render");
+        std::cout << (options.showHelp ? quaverline::renderUsage() : quaverline::toolVersion ("quaverline-render"));
         return 0;
     }
 
@@ -146,30 +219,14 @@ int main (int argc, char* argv[])
     // The message manager and fonts, for the plot.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    // Quaverline's processor, hosted as a plug-in, or Quaverline Sync's engine,
-    // both playing to the same simulated host.
-    std::unique_ptr<juce::AudioProcessor> processor;
-    std::optional<quaverline::SyncRendering> sync;
     quaverline::SimulatedTransport transport (
         options.bpm, options.startPosition, options.sampleRate, options.hostMeter);
+    RenderedClock clock;
 
     if (options.sync)
-    {
-        sync.emplace (options);
-    }
-    else
-    {
-        processor.reset (createPluginFilter());
-
-        if (! setOutputChannels (*processor, options.numChannels))
-            return fail ("the plug-in does not accept " + juce::String (options.numChannels) + " output channels");
-
-        const auto index = static_cast<uint8_t> (options.timeSignatureIndex);
-        processor->setStateInformation (&index, 1);
-        processor->setPlayHead (&transport);
-        processor->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
-        processor->prepareToPlay (options.sampleRate, options.blockSize);
-    }
+        clock.sync.emplace (options);
+    else if (clock.processor = hostQuaverline (options, transport); clock.processor == nullptr)
+        return fail ("the plug-in does not accept " + juce::String (options.numChannels) + " output channels");
 
     // Written beside the targets and renamed into place once all went well.
     const auto outputFile = juce::File (*output.path);
@@ -181,53 +238,26 @@ int main (int argc, char* argv[])
     if (writer == nullptr)
         return fail ("cannot write " + outputFile.getFullPathName());
 
-    // The signal streams to the file; only its pulse starts and what the plot
-    // shows stay. The classic pulse is found by its first sample; any other by its edge.
-    const auto totalSamples = quaverline::lengthInSamples (options);
-    auto pulseFinder = sync ? quaverline::PulseStartFinder (0.01f) : quaverline::PulseStartFinder();
-    quaverline::PlotSamples plotSamples;
+    SignalKept kept { options.sync ? quaverline::PulseStartFinder (0.01f) : quaverline::PulseStartFinder(), {} };
 
-    juce::AudioBuffer<float> buffer (options.numChannels, options.blockSize);
-    juce::MidiBuffer midi;
+    if (! renderToFile (options, clock, transport, *writer, kept))
+        return fail ("writing " + outputFile.getFullPathName() + " failed");
 
-    for (int64_t done = 0; done < totalSamples;)
-    {
-        const auto blockLength = static_cast<int> (std::min<int64_t> (options.blockSize, totalSamples - done));
-        buffer.setSize (options.numChannels, blockLength, false, false, true);
-
-        if (sync)
-            sync->render (buffer, transport);
-        else
-            processor->processBlock (buffer, midi);
-
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, blockLength))
-            return fail ("writing " + outputFile.getFullPathName() + " failed");
-
-        pulseFinder.add (buffer.getReadPointer (0), size_t (blockLength));
-        plotSamples.add (buffer.getReadPointer (0), blockLength, pulseFinder.getStarts());
-        transport.advance (blockLength);
-        done += blockLength;
-    }
-
-    if (processor != nullptr)
-        processor->releaseResources();
+    if (clock.processor != nullptr)
+        clock.processor->releaseResources();
 
     writer.reset();
 
-    const auto& pulseStarts = pulseFinder.getStarts();
+    const auto& pulseStarts = kept.pulses.getStarts();
     std::optional<quaverline::PendingOutputFile> pendingPlot;
 
     if (plotPath)
     {
         pendingPlot.emplace (*plotPath);
-        const auto title = juce::String (sync ? "Quaverline Sync clock at " : "Quaverline clock at ") +
-                           juce::String (options.bpm) + " bpm, " + juce::String (options.sampleRate) + " Hz, " +
-                           (sync ? juce::String (sync->pulsesPerQuarterNote()) + " PPQN"
-                                 : juce::String (quaverline::timeSignature::label (options.timeSignatureIndex)).trim());
 
         if (pendingPlot->temporaryPath().empty() ||
             ! quaverline::writeWaveformPlot (
-                juce::File (pendingPlot->temporaryPath()), plotSamples, pulseStarts, title))
+                juce::File (pendingPlot->temporaryPath()), kept.plotSamples, pulseStarts, plotTitle (options, clock)))
             return fail ("cannot write " + juce::String (*plotPath));
     }
 
@@ -237,7 +267,8 @@ int main (int argc, char* argv[])
     if (pendingPlot && ! pendingPlot->commit())
         return fail ("cannot put " + juce::String (*plotPath) + " in place");
 
-    printSummary (options, outputFile, totalSamples, pulseStarts, sync ? &*sync : nullptr);
+    printSummary (
+        options, outputFile, quaverline::lengthInSamples (options), pulseStarts, clock.sync ? &*clock.sync : nullptr);
 
     if (plotPath)
         std::cout << "Plot: " << *plotPath << std::endl;
