@@ -93,6 +93,38 @@ void printSummary (const RenderOptions& options,
 
     std::cout << std::endl;
 }
+/** Where the clock and its plot go. */
+struct OutputPaths
+{
+    std::string output;
+    std::optional<std::string> plot;
+};
+
+/** Both files are checked before anything is written: nothing that is not a
+    regular file is replaced, a link is written through, and neither is
+    written over the other. An empty text when they will do.
+*/
+juce::String checkOutputs (const RenderOptions& options, OutputPaths& paths)
+{
+    const auto output = quaverline::checkOutputPath (options.outputFile);
+
+    if (! output.path)
+        return output.error;
+
+    paths.output = *output.path;
+
+    if (options.plotFile.empty())
+        return {};
+
+    const auto plot = quaverline::checkOutputPath (options.plotFile);
+
+    if (! plot.path)
+        return plot.error;
+
+    paths.plot = plot.path;
+    return quaverline::findOverwrite ({ { "--output", paths.output }, { "--plot", *paths.plot } }, {});
+}
+
 /** The clock being rendered: Quaverline's processor, hosted as a plug-in, or
     Quaverline Sync's engine, both playing to the same simulated host.
 */
@@ -192,29 +224,10 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    // Both files are checked before anything is written: nothing that is
-    // not a regular file is replaced, and a link is written through.
-    const auto output = quaverline::checkOutputPath (options.outputFile);
+    OutputPaths paths;
 
-    if (! output.path)
-        return fail (output.error, exitBadArguments);
-
-    std::optional<std::string> plotPath;
-
-    if (! options.plotFile.empty())
-    {
-        const auto plot = quaverline::checkOutputPath (options.plotFile);
-
-        if (! plot.path)
-            return fail (plot.error, exitBadArguments);
-
-        plotPath = plot.path;
-
-        if (const auto overwrite =
-                quaverline::findOverwrite ({ { "--output", *output.path }, { "--plot", *plotPath } }, {});
-            ! overwrite.empty())
-            return fail (overwrite, exitBadArguments);
-    }
+    if (const auto error = checkOutputs (options, paths); error.isNotEmpty())
+        return fail (error, exitBadArguments);
 
     // The message manager and fonts, for the plot.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -229,8 +242,8 @@ int main (int argc, char* argv[])
         return fail ("the plug-in does not accept " + juce::String (options.numChannels) + " output channels");
 
     // Written beside the targets and renamed into place once all went well.
-    const auto outputFile = juce::File (*output.path);
-    quaverline::PendingOutputFile pendingOutput (*output.path);
+    const auto outputFile = juce::File (paths.output);
+    quaverline::PendingOutputFile pendingOutput (paths.output);
     auto writer = pendingOutput.temporaryPath().empty()
                       ? nullptr
                       : createWavWriter (juce::File (pendingOutput.temporaryPath()), options);
@@ -251,27 +264,27 @@ int main (int argc, char* argv[])
     const auto& pulseStarts = kept.pulses.getStarts();
     std::optional<quaverline::PendingOutputFile> pendingPlot;
 
-    if (plotPath)
+    if (paths.plot)
     {
-        pendingPlot.emplace (*plotPath);
+        pendingPlot.emplace (*paths.plot);
 
         if (pendingPlot->temporaryPath().empty() ||
             ! quaverline::writeWaveformPlot (
                 juce::File (pendingPlot->temporaryPath()), kept.plotSamples, pulseStarts, plotTitle (options, clock)))
-            return fail ("cannot write " + juce::String (*plotPath));
+            return fail ("cannot write " + juce::String (*paths.plot));
     }
 
     if (! pendingOutput.commit())
         return fail ("cannot put " + outputFile.getFullPathName() + " in place");
 
     if (pendingPlot && ! pendingPlot->commit())
-        return fail ("cannot put " + juce::String (*plotPath) + " in place");
+        return fail ("cannot put " + juce::String (*paths.plot) + " in place");
 
     printSummary (
         options, outputFile, quaverline::lengthInSamples (options), pulseStarts, clock.sync ? &*clock.sync : nullptr);
 
-    if (plotPath)
-        std::cout << "Plot: " << *plotPath << std::endl;
+    if (paths.plot)
+        std::cout << "Plot: " << *paths.plot << std::endl;
 
     return 0;
 }
