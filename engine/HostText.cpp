@@ -183,4 +183,34 @@ bool isPlainXml (const char* text, std::size_t size) noexcept
     return true;
 }
 
+std::string withExponentsCut (std::string text)
+{
+    constexpr std::size_t longestExponent = 8;
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != 'e' && text[i] != 'E')
+            continue;
+
+        auto digits = i + 1;
+
+        if (digits < text.size() && (text[digits] == '+' || text[digits] == '-'))
+            ++digits;
+
+        while (digits < text.size() && text[digits] == '0')
+            ++digits;
+
+        auto end = digits;
+
+        while (end < text.size() && isDigit (text[end]))
+            ++end;
+
+        if (end - digits > longestExponent)
+            text.replace (digits, end - digits, longestExponent, '9');
+    }
+
+    return text;
+}
+
 } // namespace quaverline::hostText

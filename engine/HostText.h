@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace quaverline::hostText
 {
@@ -26,5 +27,12 @@ bool isUtf16 (const char16_t* text, std::size_t count) noexcept;
     loops for ever, whatever else is wrong with it.
 */
 bool isPlainXml (const char* text, std::size_t size) noexcept;
+
+/** The text with every exponent of more than eight significant digits cut to
+    99999999. JUCE's number parser adds an exponent's digits up in an int,
+    which a longer exponent overflows; cut, it still reads as what it means,
+    as no double reaches ten to the 99999999th: infinity, or zero.
+*/
+std::string withExponentsCut (std::string text);
 
 } // namespace quaverline::hostText

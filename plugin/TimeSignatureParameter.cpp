@@ -1,5 +1,7 @@
 #include "plugin/TimeSignatureParameter.h"
 
+#include "engine/HostText.h"
+
 #include <algorithm>
 
 namespace quaverline
@@ -35,7 +37,7 @@ juce::String TimeSignatureParameter::getText (float, int) const
 
 float TimeSignatureParameter::getValueForText (const juce::String& text) const
 {
-    return text.getFloatValue();
+    return juce::String (hostText::withExponentsCut (text.toStdString())).getFloatValue();
 }
 
 } // namespace quaverline

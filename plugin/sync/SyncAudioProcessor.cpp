@@ -160,7 +160,8 @@ void SyncAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (entry == nullptr || ! entry->hasAttribute ("value"))
             continue;
 
-        const auto value = entry->getDoubleAttribute ("value");
+        const auto text = hostText::withExponentsCut (entry->getStringAttribute ("value").toStdString());
+        const auto value = juce::String (text).getDoubleValue();
 
         if (std::isfinite (value))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (value)));

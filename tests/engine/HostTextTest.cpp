@@ -91,4 +91,25 @@ TEST (HostText, PlainXml)
         EXPECT_EQ (hostText::isPlainXml (c.text.data(), c.text.size()), c.isPlain) << c.text;
 }
 
+TEST (HostText, ExponentsCutToWhatJuceReads)
+{
+    const struct
+    {
+        std::string text, cut;
+    } cases[] = {
+        { "5.0", "5.0" },
+        { "-0.4455280005931854", "-0.4455280005931854" },
+        { "1e-05", "1e-05" },
+        { "1E+99999999", "1E+99999999" },
+        { "-0.E455280303955078", "-0.E99999999" },
+        { "2.5e-0000000001234567890", "2.5e-00000000099999999" },
+        { "1e123456789 and e9876543210", "1e99999999 and e99999999" },
+        { "e", "e" },
+        { "5e+", "5e+" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (hostText::withExponentsCut (c.text), c.cut) << c.text;
+}
+
 } // namespace quaverline::test

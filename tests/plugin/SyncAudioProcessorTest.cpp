@@ -155,12 +155,18 @@ TEST_F (SyncProcessorTest, BadStateChangesNothing)
     juce::MemoryBlock otherBlock;
     juce::AudioProcessor::copyXmlToBinary (otherTag, otherBlock);
 
-    juce::XmlElement notANumber (SyncAudioProcessor::stateTag);
-    auto* entry = notANumber.createNewChildElement ("PARAM");
-    entry->setAttribute ("id", "resolution");
-    entry->setAttribute ("value", "nan");
-    juce::MemoryBlock notANumberBlock;
-    juce::AudioProcessor::copyXmlToBinary (notANumber, notANumberBlock);
+    // Values no parameter can take: not a number, and (found by the fuzzer)
+    // an exponent too long for JUCE's number parser, which would overflow.
+    const auto stateWithValue = [] (const juce::String& value)
+    {
+        juce::XmlElement xml (SyncAudioProcessor::stateTag);
+        auto* entry = xml.createNewChildElement ("PARAM");
+        entry->setAttribute ("id", "resolution");
+        entry->setAttribute ("value", value);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return block;
+    };
 
     const juce::MemoryBlock cases[] = {
         {},
@@ -169,7 +175,9 @@ TEST_F (SyncProcessorTest, BadStateChangesNothing)
         juce::MemoryBlock ("\x01", 1),
         juce::MemoryBlock (std::string (300, '\xff').data(), 300),
         otherBlock,
-        notANumberBlock,
+        stateWithValue ("nan"),
+        stateWithValue ("-0.E455280303955078"),
+        stateWithValue ("5e+99999999999999999999"),
     };
 
     for (const auto& bad : cases)
