@@ -17,6 +17,10 @@ namespace quaverline::barTicks
 inline constexpr int64_t doubleRateStartTick = 6;
 inline constexpr int64_t doubleRateEndTick = 12;
 
+/** A bar tick's length, and where double rate ends, in quarter notes. */
+inline constexpr double length = 1.0 / musicalTime::ticksPerQuarterNote;
+inline constexpr double doubleRateEndPhase = double (doubleRateEndTick) / musicalTime::ticksPerQuarterNote;
+
 /** The bar tick of a position in its bar, as every sample's decision computes it. */
 inline int64_t at (double positionInBar) noexcept
 {

@@ -95,9 +95,8 @@ struct ClockRenderer::Block
     */
     bool clearOfDoubleRateEnd (int64_t first, int64_t last) const noexcept
     {
-        constexpr double doubleRateEndPhase = double (doubleRateEndTick) / musicalTime::ticksPerQuarterNote;
         return PositionBounds (anchorPosition, first - anchorSample, last - anchorSample, increment)
-            .withinOnePeriod (barLength, 0.0, doubleRateEndPhase);
+            .withinOnePeriod (barLength, 0.0, barTicks::doubleRateEndPhase);
     }
 
     /** Estimates need positions that stay finite to the end of the block: a

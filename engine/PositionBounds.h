@@ -26,10 +26,7 @@ struct PhaseRange
     /** The phases of the positions from low to high less origin. */
     static PhaseRange of (double low, double high, double origin, double length, double margin) noexcept
     {
-        // The rounding of the origin's subtraction and of the period's start,
-        // and a phase's product with the ticks of a quarter note, are far
-        // inside this margin.
-        margin = std::max (margin, (std::abs (low) + std::abs (high) + std::abs (origin) + length + 1.0) * 0x1p-44);
+        margin = std::max (margin, marginFor (low, high, origin, length));
         low -= origin;
         high -= origin;
 
@@ -37,12 +34,25 @@ struct PhaseRange
             return {};
 
         const double start = std::floor (low / length) * length;
-        const PhaseRange range { true, low - start, high - start, margin };
+        return clearOfEnds (low - start, high - start, length, margin);
+    }
 
-        if (! (range.low > margin && range.high < length - margin))
+    /** Room for the rounding of the subtractions (of the origin too), of a
+        period's start and of a phase's product with the ticks of a quarter
+        note: far more than all of them together.
+    */
+    static double marginFor (double low, double high, double origin, double length) noexcept
+    {
+        return (std::abs (low) + std::abs (high) + std::abs (origin) + length + 1.0) * 0x1p-44;
+    }
+
+    /** The phases from low to high, where they are clear of the period's ends. */
+    static PhaseRange clearOfEnds (double low, double high, double length, double margin) noexcept
+    {
+        if (! (low > margin && high < length - margin))
             return {};
 
-        return range;
+        return { true, low, high, margin };
     }
 };
 
@@ -72,16 +82,8 @@ struct PositionBounds
     */
     PhaseRange phasesFrom (double anchor, double phase, double length, double origin = 0.0) const noexcept
     {
-        // The rounding of the subtractions (of the origin too) and of a
-        // phase's product with the ticks of a quarter note are far inside
-        // this margin.
-        const double margin = (std::abs (low) + std::abs (high) + std::abs (origin) + length + 1.0) * 0x1p-44;
-        const PhaseRange range { true, phase + (low - anchor), phase + (high - anchor), margin };
-
-        if (! (range.low > margin && range.high < length - margin))
-            return {};
-
-        return range;
+        return PhaseRange::clearOfEnds (
+            phase + (low - anchor), phase + (high - anchor), length, PhaseRange::marginFor (low, high, origin, length));
     }
 
     /** Where the positions less origin lie in periods of the given length. */

@@ -16,8 +16,8 @@ namespace quaverline
 
 namespace
 {
-constexpr double barTickLength = 1.0 / musicalTime::ticksPerQuarterNote;
-constexpr double doubleRateEndPhase = double (barTicks::doubleRateEndTick) * barTickLength;
+using barTicks::doubleRateEndPhase;
+constexpr double barTickLength = barTicks::length;
 
 /** How many samples from now on stay short of a point a distance ahead.
     Only an estimate: the proofs check it, and one that is a little off costs
