@@ -1,4 +1,5 @@
 #include "tools/pulses/RecordingAnalysis.h"
+#include "tools/pulses/SampleWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,8 @@ public:
                 stepPending = false;
             }
 
+            loudest = std::max (loudest, std::abs (sample));
+
             if (std::isfinite (sample))
             {
                 lowest = std::min (lowest, sample);
@@ -77,6 +80,9 @@ public:
                 spread.push_back (sample);
         }
     }
+
+    /** The largest magnitude of any sample so far. */
+    float getLoudest() const noexcept { return loudest; }
 
     ChannelLevels finish()
     {
@@ -103,6 +109,7 @@ private:
     float highest = -std::numeric_limits<float>::infinity();
     float stepFrom = 0.0f;
     bool stepPending = false;
+    float loudest = 0.0f;
 };
 
 /** The pulses of one channel, sample by sample as the blocks come: heights
@@ -130,6 +137,13 @@ public:
 
         keepAroundFirstPulse (samples, length);
         done += length;
+    }
+
+    /** Hands the kept samples over to the pulses found. */
+    void finish()
+    {
+        found.aroundFirstPulseStart = aroundFirstPulse.getStart();
+        found.aroundFirstPulse = aroundFirstPulse.release();
     }
 
 private:
@@ -180,30 +194,18 @@ private:
         return double (i - 1) + (double (threshold) - before) / (after - before);
     }
 
-    /** Keeps the samples the first pulse's drawing needs, and no more. */
+    /** Keeps the samples the first pulse's drawing needs, and no more:
+        before it comes, only those just before where it may rise.
+    */
     void keepAroundFirstPulse (const float* samples, int64_t length)
     {
-        auto& kept = found.aroundFirstPulse;
-        auto& keptStart = found.aroundFirstPulseStart;
-        const auto wantedEnd = firstPulseEdge < 0
-                                   ? done + length
-                                   : std::max<int64_t> (0, firstPulseEdge - beforeFirstPulse) + aroundFirstPulseLength;
-        const auto keptEnd = keptStart + int64_t (kept.size());
-
-        if (keptEnd < wantedEnd)
-            kept.insert (kept.end(), samples + (keptEnd - done), samples + std::min (length, wantedEnd - done));
-
-        // Before the first pulse, only the samples just before where it may rise.
-        const auto from = firstPulseEdge < 0 ? done + length - beforeFirstPulse - 1 : firstPulseEdge - beforeFirstPulse;
-
-        if (from > keptStart)
-        {
-            const auto drop = std::min<int64_t> (from - keptStart, int64_t (kept.size()));
-            kept.erase (kept.begin(), kept.begin() + drop);
-            keptStart += drop;
-        }
+        const auto end = done + length;
+        const auto from = firstPulseEdge < 0 ? end - beforeFirstPulse - 1 : firstPulseEdge - beforeFirstPulse;
+        const auto to = firstPulseEdge < 0
+                            ? end
+                            : std::max<int64_t> (0, firstPulseEdge - beforeFirstPulse) + aroundFirstPulseLength;
+        aroundFirstPulse.keep (samples, done, length, from, to);
     }
-
     FoundPulses& found;
     float idle, sign, threshold, rearm;
     int64_t done = 0, index = 0;
@@ -211,6 +213,7 @@ private:
     FoundPulse pulse;
     float previousHeight = 0.0f;
     int64_t firstPulseEdge = -1;
+    SampleWindow aroundFirstPulse;
 };
 } // namespace
 
@@ -226,16 +229,14 @@ RecordingLevels surveyLevels (RecordingSource& source)
         [&] (const float* const* channels, int64_t length)
         {
             for (size_t channel = 0; channel < surveys.size(); ++channel)
-            {
                 surveys[channel].add (channels[channel], length);
-
-                for (int64_t i = 0; i < length; ++i)
-                    levels.loudest = std::max (levels.loudest, std::abs (channels[channel][i]));
-            }
         });
 
     for (auto& survey : surveys)
+    {
         levels.channels.push_back (survey.finish());
+        levels.loudest = std::max (levels.loudest, survey.getLoudest());
+    }
 
     return levels;
 }
@@ -277,6 +278,7 @@ std::optional<FoundPulses>
     PulseDetector detector (found, chosen.idle, reach);
     found.readToEnd = source.forEachBlock ([&] (const float* const* channels, int64_t length)
                                            { detector.add (channels[found.channel], length); });
+    detector.finish();
     return found;
 }
 

@@ -7,15 +7,8 @@ namespace quaverline
 
 void PlotSamples::add (const float* block, int64_t length, const std::vector<int64_t>& pulseStarts)
 {
-    if (const auto wanted = std::min (length, withoutPulses - total); wanted > 0)
-        head.insert (head.end(), block, block + wanted);
+    head.keep (block, total, length, 0, withoutPulses);
 
-    keepWindow (block, length, pulseStarts);
-    total += length;
-}
-
-void PlotSamples::keepWindow (const float* block, int64_t length, const std::vector<int64_t>& pulseStarts)
-{
     // Before the first pulse, only the samples just before where it may
     // start; from it, everything to a little after the third, and the sample
     // past that, where the plot's last column ends.
@@ -26,27 +19,15 @@ void PlotSamples::keepWindow (const float* block, int64_t length, const std::vec
                         ? std::max (pulseStarts[size_t (pulsesShown - 1)] + afterLastPulse, from + withoutPulses) + 1
                         : end;
 
-    const auto keptEnd = windowStart + int64_t (window.size());
-    const auto appendFrom = std::max (keptEnd, total);
-    const auto appendTo = std::min ({ end, to, windowStart + mostKept });
-
-    if (appendFrom < appendTo)
-        window.insert (window.end(), block + (appendFrom - total), block + (appendTo - total));
-
-    if (from > windowStart)
-    {
-        const auto drop = std::min<int64_t> (from - windowStart, int64_t (window.size()));
-        window.erase (window.begin(), window.begin() + drop);
-        windowStart += drop;
-    }
+    window.keep (block, total, length, from, std::min (to, from + mostKept));
+    total = end;
 }
 
 float PlotSamples::at (int64_t index) const noexcept
 {
-    if (index >= windowStart && index - windowStart < int64_t (window.size()))
-        return window[size_t (index - windowStart)];
-
-    return index >= 0 && index < int64_t (head.size()) ? head[size_t (index)] : 0.0f;
+    const auto start = window.getStart();
+    const bool inWindow = index >= start && index - start < int64_t (window.getSamples().size());
+    return inWindow ? window.at (index) : head.at (index);
 }
 
 } // namespace quaverline

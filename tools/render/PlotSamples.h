@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/pulses/SampleWindow.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -32,12 +34,8 @@ public:
 private:
     static constexpr int64_t mostKept = int64_t (1) << 22;
 
-    void keepWindow (const float* block, int64_t length, const std::vector<int64_t>& pulseStarts);
-
     int64_t total = 0;
-    std::vector<float> head;
-    int64_t windowStart = 0;
-    std::vector<float> window;
+    SampleWindow head, window;
 };
 
 } // namespace quaverline
