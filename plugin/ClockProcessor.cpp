@@ -5,6 +5,13 @@
 namespace quaverline
 {
 
+const juce::String ClockProcessor::getName() const
+{
+    return identity::pluginName;
+}
+
+void ClockProcessor::releaseResources() {}
+
 double ClockProcessor::getTailLengthSeconds() const
 {
     return 0.0;

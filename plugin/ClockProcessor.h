@@ -5,14 +5,17 @@
 namespace quaverline
 {
 
-/** What both clocks answer alike: an instrument with no tail, MIDI as its
-    identity says, an editor, and one program without a name.
+/** What both clocks answer alike: their identity's name, an instrument with
+    no tail and nothing to release, MIDI as its identity says, an editor, and
+    one program without a name.
 */
 class ClockProcessor : public juce::AudioProcessor
 {
 public:
     using AudioProcessor::AudioProcessor;
 
+    const juce::String getName() const override;
+    void releaseResources() override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;

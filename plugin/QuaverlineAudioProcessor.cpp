@@ -28,19 +28,12 @@ QuaverlineAudioProcessor::QuaverlineAudioProcessor()
 
 QuaverlineAudioProcessor::~QuaverlineAudioProcessor() = default;
 
-const juce::String QuaverlineAudioProcessor::getName() const
-{
-    return identity::pluginName;
-}
-
 void QuaverlineAudioProcessor::prepareToPlay (double, int)
 {
     // The wrappers store the host's rate in the processor just before they call
     // this; nothing else is reset, so a clock in progress carries on.
     renderer.setSampleRate (getSampleRate());
 }
-
-void QuaverlineAudioProcessor::releaseResources() {}
 
 TransportState QuaverlineAudioProcessor::readTransport (int numSamples)
 {

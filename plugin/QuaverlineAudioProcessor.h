@@ -24,10 +24,7 @@ public:
     QuaverlineAudioProcessor();
     ~QuaverlineAudioProcessor() override;
 
-    const juce::String getName() const override;
-
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using AudioProcessor::processBlock;
 

@@ -57,17 +57,10 @@ SyncAudioProcessor::SyncAudioProcessor()
 
 SyncAudioProcessor::~SyncAudioProcessor() = default;
 
-const juce::String SyncAudioProcessor::getName() const
-{
-    return identity::pluginName;
-}
-
 void SyncAudioProcessor::prepareToPlay (double, int)
 {
     renderer.setSampleRate (getSampleRate());
 }
-
-void SyncAudioProcessor::releaseResources() {}
 
 juce::RangedAudioParameter& SyncAudioProcessor::getSyncParameter (int index) const noexcept
 {

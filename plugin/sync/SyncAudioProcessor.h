@@ -25,10 +25,7 @@ public:
     SyncAudioProcessor();
     ~SyncAudioProcessor() override;
 
-    const juce::String getName() const override;
-
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using AudioProcessor::processBlock;
 
