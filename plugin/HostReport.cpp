@@ -8,6 +8,8 @@ HostInfo askPlayHead (const juce::AudioPlayHead* playHead)
     return playHead != nullptr ? playHead->getPosition() : HostInfo();
 }
 
+namespace
+{
 std::optional<HostPosition> hostPositionOf (const HostInfo& info)
 {
     if (! info.hasValue())
@@ -28,19 +30,24 @@ std::optional<HostPosition> hostPositionOf (const HostInfo& info)
     return position;
 }
 
-TransportState transportFor (const std::optional<HostPosition>& reported,
+} // namespace
+
+TransportState transportFor (const HostInfo& info,
                              bool reportsNowAndThen,
                              TransportFollower& follower,
                              int numSamples,
                              double sampleRate)
 {
     if (reportsNowAndThen)
-        return follower.follow (reported, numSamples, sampleRate);
+        return follower.follow (hostPositionOf (info), numSamples, sampleRate);
 
-    if (! reported.has_value())
+    // Read straight from the answer: this runs in every block of every host.
+    if (! info.hasValue())
         return {};
 
-    return { reported->isPlaying, reported->bpm.value_or (0.0), reported->ppqPosition.value_or (0.0) };
+    return { info->getIsPlaying() || info->getIsRecording(),
+             info->getBpm().orFallback (0.0),
+             info->getPpqPosition().orFallback (0.0) };
 }
 
 HostBar hostBarOf (const HostInfo& info)
@@ -70,7 +77,7 @@ SyncTransport syncTransportFor (const HostInfo& info,
 {
     const auto bar = hostBarOf (info);
     SyncTransport host;
-    host.transport = transportFor (hostPositionOf (info), reportsNowAndThen, follower, numSamples, sampleRate);
+    host.transport = transportFor (info, reportsNowAndThen, follower, numSamples, sampleRate);
     host.hasBarStart = bar.startPosition.has_value();
     host.barStartPosition = bar.startPosition.value_or (0.0);
     host.numerator = bar.numerator;

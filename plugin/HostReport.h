@@ -15,16 +15,13 @@ using HostInfo = juce::Optional<juce::AudioPlayHead::PositionInfo>;
 /** The play head's answer for this block; nothing without a play head. */
 HostInfo askPlayHead (const juce::AudioPlayHead* playHead);
 
-/** The host's transport in the engine's terms; none if the host gave no position. */
-std::optional<HostPosition> hostPositionOf (const HostInfo& info);
-
 /** The transport a block is rendered with, for both plug-ins. Hosts that
     report positions only now and then (LV2's, some without the beat) have
     the follower carry the clock between their reports; everywhere else a
     block without a position is stopped, and a missing tempo or position
     reads as 0.
 */
-TransportState transportFor (const std::optional<HostPosition>& reported,
+TransportState transportFor (const HostInfo& info,
                              bool reportsNowAndThen,
                              TransportFollower& follower,
                              int numSamples,

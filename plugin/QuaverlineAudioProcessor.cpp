@@ -37,7 +37,7 @@ void QuaverlineAudioProcessor::prepareToPlay (double, int)
 
 TransportState QuaverlineAudioProcessor::readTransport (int numSamples)
 {
-    return transportFor (hostPositionOf (askPlayHead (getPlayHead())),
+    return transportFor (askPlayHead (getPlayHead()),
                          wrapperType == wrapperType_LV2,
                          transportFollower,
                          numSamples,
