@@ -5,6 +5,7 @@
 #include "engine/IdleSignal.h"
 #include "engine/MusicalTime.h"
 #include "engine/PulseShape.h"
+#include "engine/Swing.h"
 #include "engine/SyncSettings.h"
 #include "engine/TimeSignature.h"
 
@@ -78,6 +79,18 @@ struct SyncBlock
             barOrigin = host.hasBarStart && std::isfinite (host.barStartPosition) ? host.barStartPosition : 0.0;
         }
 
+        // The bar at the origin: the host's count of it, or as many bars as
+        // fit before it.
+        const double barsBeforeOrigin = std::round (barOrigin / barLength);
+        barNumberAtOrigin = host.hasBarCount                       ? double (host.barCount)
+                            : std::abs (barsBeforeOrigin) < 1.0e15 ? barsBeforeOrigin
+                                                                   : 0.0;
+        barEvery = std::clamp (settings.barEvery, 1, 64);
+
+        const double swingPercent = std::isfinite (settings.swingPercent) ? settings.swingPercent : 50.0;
+        swing.amount = std::clamp (swingPercent, 50.0, 75.0) / 100.0;
+        swing.pairLength = settings.swingUnit == SyncSwingUnit::eighth ? 1.0 : 0.5;
+
         start = settings.start;
         square = settings.shape == SyncShape::square;
         right = settings.right;
@@ -128,6 +141,52 @@ struct SyncBlock
         return inBar < 0.0 ? inBar + barLength : inBar;
     }
 
+    /** Whether a bar that starts at a position (up to an increment past the
+        start) is one the Bar output pulses on.
+    */
+    bool barPulsesAt (double position) const noexcept
+    {
+        if (barEvery == 1)
+            return true;
+
+        const double bar =
+            barNumberAtOrigin + std::round ((position - positionInBar (position) - barOrigin) / barLength);
+        return std::isfinite (bar) && std::fmod (bar, double (barEvery)) == 0.0;
+    }
+
+    /** Where a position is between a clock's ticks, spacing apart, on the
+        swung grid, and how far that grid moves while the position moves by one.
+    */
+    struct TickPhase
+    {
+        double phase;
+        double rate;
+    };
+
+    TickPhase tickPhaseOf (double position, double spacing) const noexcept
+    {
+        if (! swing.isOn())
+            return { exactRemainder (position, spacing), 1.0 };
+
+        const double inBar = positionInBar (position);
+        const auto straight = swing.straightOf (inBar, barLength);
+        return { exactRemainder (position - inBar + straight.inBar, spacing), straight.rate };
+    }
+
+    /** How far a position is from the next tick on the swung grid, given its
+        tick phase; never past the bar's end, where the pairs start anew.
+    */
+    double distanceToNextTick (double position, const TickPhase& tick, double spacing) const noexcept
+    {
+        if (! swing.isOn())
+            return spacing - tick.phase;
+
+        const double inBar = positionInBar (position);
+        const double straightInBar = swing.straightOf (inBar, barLength).inBar;
+        const double next = swing.playedOf (straightInBar - tick.phase + spacing, barLength);
+        return std::min (next, barLength) - inBar;
+    }
+
     /** The host's bar length, or 4/4 for a time signature no bar can have. */
     static double hostBarLength (const SyncTransport& host) noexcept
     {
@@ -149,6 +208,9 @@ struct SyncBlock
     bool catchesUp = true;
     double barLength = 4.0;
     double barOrigin = 0.0;
+    double barNumberAtOrigin = 0.0;
+    int barEvery = 1;
+    Swing swing;
     SyncStart start = SyncStart::nextBar;
     bool square = false;
     SyncRightOutput right = SyncRightOutput::clock;

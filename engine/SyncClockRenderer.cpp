@@ -81,6 +81,34 @@ void SyncClockRenderer::render (float* left,
     if (right == left)
         right = nullptr;
 
+    const bool secondClockOut = right != nullptr && settings.right == SyncRightOutput::clock2;
+    renderClock (left, secondClockOut ? nullptr : right, numSamples, host, settings);
+
+    // Clock 2 is the same clock at its own resolution, with its own machine;
+    // one that is not heard waits to lock on afresh.
+    if (secondClockOut)
+    {
+        auto secondSettings = settings;
+        secondSettings.pulsesPerQuarterNote = settings.pulsesPerQuarterNote2;
+        std::swap (clock, secondClock);
+        renderClock (right, nullptr, numSamples, host, secondSettings);
+        std::swap (clock, secondClock);
+    }
+    else
+    {
+        secondClock.stop();
+    }
+
+    status.store (! host.transport.isRunning ? Status::stopped : (clock.counting ? Status::running : Status::waiting),
+                  std::memory_order_relaxed);
+}
+
+void SyncClockRenderer::renderClock (float* left,
+                                     float* right,
+                                     int numSamples,
+                                     const SyncTransport& host,
+                                     const SyncSettings& settings) noexcept
+{
     if (host.transport.isRunning)
     {
         Outputs outputs { left, right };
@@ -91,9 +119,6 @@ void SyncClockRenderer::render (float* left,
     {
         renderStopped (left, right, numSamples, settings);
     }
-
-    status.store (! host.transport.isRunning ? Status::stopped : (clock.counting ? Status::running : Status::waiting),
-                  std::memory_order_relaxed);
 }
 
 void SyncClockRenderer::renderStopped (float* left, float* right, int numSamples, const SyncSettings& settings) noexcept
@@ -235,14 +260,16 @@ int64_t SyncClockRenderer::quietWhileCounting (double position,
 
     // A pulse under way goes on to its end, which is decided on its own; between
     // pulses, the stretch ends short of the next tick and the next bar start.
-    const double tickPhase = clock.pulse.active ? 0.0 : exactRemainder (position, spacing);
+    const auto tick = clock.pulse.active ? SyncBlock::TickPhase { 0.0, 1.0 } : block.tickPhaseOf (position, spacing);
+    const bool swung = block.swing.isOn();
 
     if (clock.pulse.active)
         count = std::min<int64_t> (count, clock.pulse.remaining());
-    else if (tickPhase <= increment)
+    else if (tick.phase <= increment * (swung ? 3.0 : 1.0)) // the swung grid moves up to twice as fast
         return 0;
     else
-        count = std::min (count, samplesShortOf (spacing - tickPhase, block));
+        count = std::min (count,
+                          samplesShortOf (block.distanceToNextTick (position, tick, spacing), block) - (swung ? 2 : 0));
 
     if (barOutput && barPulse.active)
         count = std::min<int64_t> (count, barPulse.remaining());
@@ -268,7 +295,13 @@ int64_t SyncClockRenderer::quietWhileCounting (double position,
     if (! (bounds.high < 1.0e15))
         return 0;
 
-    if (! clock.pulse.active && ! bounds.phasesFrom (position, tickPhase, spacing).within (increment, spacing))
+    // On the swung grid the stretch keeps two samples clear of the ticks on
+    // both sides instead, far more than the rounding of the grid's positions.
+    if (! clock.pulse.active && swung && ! (increment > bounds.high * 1.0e-9))
+        return 0;
+
+    if (! clock.pulse.active && ! swung &&
+        ! bounds.phasesFrom (position, tick.phase, spacing).within (increment, spacing))
         return 0;
 
     if (clock.doubleRate || waitsForBar)
@@ -306,6 +339,7 @@ void SyncClockRenderer::renderQuietly (Outputs& outputs,
     switch (block.right)
     {
         case SyncRightOutput::clock:
+        case SyncRightOutput::clock2: // rendered on its own: never here
             std::copy_n (left, count, right);
             break;
 
@@ -350,14 +384,18 @@ void SyncClockRenderer::renderSample (Outputs& outputs, int64_t i, double positi
         const double spacing = clock.doubleRate ? block.halfTickLength : block.tickLength;
         const double lead = wasCounting ? 0.0 : block.lead;
 
-        if (ClockMachine::isDue (exactRemainder (position, spacing), block.increment + lead))
-            clock.pulse.trigger (block.pulseLength (spacing));
+        // On the swung grid a sample moves by its increment times the grid's rate.
+        const auto tick = block.tickPhaseOf (position, spacing);
+
+        if (ClockMachine::isDue (tick.phase, (block.increment + lead) * tick.rate))
+            clock.pulse.trigger (block.pulseLength (spacing / tick.rate));
 
         // The bar pulse is the bar start's own, on the clock's tick grid or
         // between its ticks, decided as a tick is.
         if (block.right == SyncRightOutput::bar)
         {
-            barStarts = ClockMachine::isDue (block.positionInBar (position), block.increment + lead);
+            barStarts = ClockMachine::isDue (block.positionInBar (position), block.increment + lead) &&
+                        block.barPulsesAt (position);
             barPulseLength = block.pulseLength (spacing);
         }
     }

@@ -43,7 +43,8 @@ public:
     double getSampleRate() const noexcept;
 
     /** Renders numSamples samples into left and right. right may be null, or
-        the same as left when the right output is "Clock".
+        the same as left when the right output is "Clock" (or "Clock 2", which
+        then is not heard).
     */
     void render (float* left,
                  float* right,
@@ -64,6 +65,11 @@ private:
         bool rightToggle = false;
     };
 
+    void renderClock (float* left,
+                      float* right,
+                      int numSamples,
+                      const SyncTransport& host,
+                      const SyncSettings& settings) noexcept;
     void renderStopped (float* left, float* right, int numSamples, const SyncSettings& settings) noexcept;
     void renderRunning (Outputs& outputs, int numSamples, const SyncBlock& block) noexcept;
     int64_t quietStretch (double position, int64_t remaining, bool hasRight, const SyncBlock& block) const noexcept;
@@ -80,6 +86,7 @@ private:
     LevelGain levelGain;
 
     ClockMachine clock;
+    ClockMachine secondClock; // Clock 2's, swapped in while it renders
     Pulse barPulse;
 };
 

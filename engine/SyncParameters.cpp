@@ -1,5 +1,6 @@
 #include "engine/SyncParameters.h"
 
+#include "engine/SameIgnoringCase.h"
 #include "engine/TimeSignature.h"
 
 #include <algorithm>
@@ -23,14 +24,19 @@ constexpr std::array<Rule, count> rules { {
     { "level", "Level", 0, -24.0f, 0.0f, classicLevelDb, "dB" },
     { "polarity", "Polarity", 2, 0.0f, 1.0f, 0.0f, "" },
     { "offset", "Offset", 0, -100.0f, 100.0f, 0.0f, "ms" },
-    { "right", "Right output", 3, 0.0f, 2.0f, 0.0f, "" },
+    { "right", "Right output", 4, 0.0f, 3.0f, 0.0f, "" },
     { "idle", "Idle signal", 2, 0.0f, 1.0f, 0.0f, "" },
+    { "swing", "Swing", 0, 50.0f, 75.0f, 50.0f, "%", false, 2 },
+    { "swingUnit", "Swing on", 2, 0.0f, 1.0f, 1.0f, "", false, 2 },
+    { "resolution2", "Clock 2 resolution", int (resolutions.size()), 0.0f, 7.0f, 1.0f, "", false, 2 },
+    { "barEvery", "Bar every", 0, 1.0f, 64.0f, 1.0f, "bars", true, 2 },
 } };
 
 const char* const startTexts[] { "Next bar", "Next beat", "At once" };
 const char* const shapeTexts[] { "Classic", "Square" };
 const char* const polarityTexts[] { "Positive", "Negative" };
-const char* const rightTexts[] { "Clock", "Run", "Bar" };
+const char* const rightTexts[] { "Clock", "Run", "Bar", "Clock 2" };
+const char* const swingUnitTexts[] { "8th", "16th" };
 const char* const idleTexts[] { "Classic", "Silent" };
 
 bool validIndex (int index) noexcept
@@ -46,7 +52,7 @@ float sound (int index, float value) noexcept
         return r.defaultValue;
 
     value = std::clamp (value, r.minimum, r.maximum);
-    return r.numChoices > 0 ? std::round (value) : value;
+    return r.numChoices > 0 || r.whole ? std::round (value) : value;
 }
 
 std::string choiceText (int index, int choice)
@@ -54,6 +60,7 @@ std::string choiceText (int index, int choice)
     switch (index)
     {
         case resolution:
+        case resolution2:
             return std::to_string (resolutions[size_t (choice)]) + " PPQN";
         case bar:
             return choice == 0 ? "Host" : std::to_string (timeSignature::eighthsPerBar (choice)) + "/8";
@@ -67,6 +74,8 @@ std::string choiceText (int index, int choice)
             return rightTexts[choice];
         case idle:
             return idleTexts[choice];
+        case swingUnit:
+            return swingUnitTexts[choice];
         default:
             return {};
     }
@@ -79,15 +88,6 @@ std::string trimmed (const std::string& text)
     return first == std::string::npos ? std::string() : text.substr (first, last - first + 1);
 }
 
-bool sameIgnoringCase (const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() &&
-           std::equal (a.begin(),
-                       a.end(),
-                       b.begin(),
-                       [] (char x, char y)
-                       { return std::tolower ((unsigned char) x) == std::tolower ((unsigned char) y); });
-}
 } // namespace
 
 const Rule& rule (int index) noexcept
@@ -116,6 +116,9 @@ std::string textFor (int index, float plainValue)
     if (r.numChoices > 0)
         return choiceText (index, static_cast<int> (value));
 
+    if (r.whole)
+        return std::to_string (static_cast<int> (value)) + (index == barEvery && value == 1.0f ? " bar" : " bars");
+
     char text[32];
     const auto* const sign = index == offset && value > 0.0f ? "+" : "";
     std::snprintf (text, sizeof (text), "%s%.1f %s", sign, double (value), r.unit);
@@ -140,7 +143,7 @@ std::optional<float> valueForText (int index, const std::string& text)
             const auto choiceName = choiceText (index, choice);
 
             if (sameIgnoringCase (wanted, choiceName) ||
-                (index == resolution && sameIgnoringCase (asResolution, choiceName)))
+                ((index == resolution || index == resolution2) && sameIgnoringCase (asResolution, choiceName)))
                 return float (choice);
         }
 
@@ -155,7 +158,7 @@ std::optional<float> valueForText (int index, const std::string& text)
 
     const auto rest = trimmed (end);
 
-    if (! rest.empty() && ! sameIgnoringCase (rest, r.unit))
+    if (! rest.empty() && ! sameIgnoringCase (rest, r.unit) && ! (index == barEvery && sameIgnoringCase (rest, "bar")))
         return std::nullopt;
 
     return sound (index, static_cast<float> (number));
@@ -177,6 +180,10 @@ SyncSettings settingsFrom (const PlainValues& values) noexcept
     settings.offsetMs = number (offset);
     settings.right = static_cast<SyncRightOutput> (choice (right));
     settings.idle = static_cast<SyncIdle> (choice (idle));
+    settings.swingPercent = number (swing);
+    settings.swingUnit = static_cast<SyncSwingUnit> (choice (swingUnit));
+    settings.pulsesPerQuarterNote2 = resolutions[size_t (choice (resolution2))];
+    settings.barEvery = choice (barEvery);
     return settings;
 }
 

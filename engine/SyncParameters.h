@@ -24,6 +24,11 @@ enum Index
     offset,
     right,
     idle,
+    // Added in Quaverline Sync 1.1: hosts keep the earlier indexes.
+    swing,
+    swingUnit,
+    resolution2,
+    barEvery,
     count
 };
 
@@ -35,7 +40,9 @@ struct Rule
     float minimum;  // plain values; a choice goes from 0 to numChoices - 1
     float maximum;
     float defaultValue;
-    const char* unit; // for continuous values
+    const char* unit;   // for continuous values
+    bool whole = false; // a continuous value in whole steps
+    int version = 1;    // the plug-in version's parameter hint it came with
 };
 
 const Rule& rule (int index) noexcept;
@@ -49,7 +56,7 @@ PlainValues defaults() noexcept;
 inline constexpr std::array<int, 8> resolutions { 1, 2, 4, 8, 12, 24, 48, 96 };
 
 /** What a host or the editor shows for a plain value: "24 PPQN", "Host",
-    "7/8", "Next bar", "5.0 ms", "-3.0 dB", "+10.0 ms".
+    "7/8", "Next bar", "5.0 ms", "-3.0 dB", "+10.0 ms", "58.0 %", "4 bars".
 */
 std::string textFor (int index, float plainValue);
 

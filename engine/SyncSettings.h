@@ -25,7 +25,15 @@ enum class SyncRightOutput
 {
     clock, // the same as the left output
     run,   // high while the clock runs: the run line of DIN sync
-    bar    // one pulse at every bar start, for a reset input
+    bar,   // one pulse at every bar start, for a reset input
+    clock2 // a second clock at its own resolution
+};
+
+/** The unit whose pairs swing. */
+enum class SyncSwingUnit
+{
+    eighth,
+    sixteenth
 };
 
 enum class SyncIdle
@@ -60,6 +68,16 @@ struct SyncSettings
 
     SyncRightOutput right = SyncRightOutput::clock;
     SyncIdle idle = SyncIdle::classic;
+
+    /** Where the second unit of each pair starts, in percent of the pair: 50 is straight. */
+    double swingPercent = 50.0;
+    SyncSwingUnit swingUnit = SyncSwingUnit::sixteenth;
+
+    /** The resolution of the right output's "Clock 2". */
+    int pulsesPerQuarterNote2 = 2;
+
+    /** The Bar output pulses on every this many bars, counted from the song's start. */
+    int barEvery = 1;
 };
 
 /** The host's transport for one block, with what it says of the bar. */
@@ -74,6 +92,12 @@ struct SyncTransport
     /** The host's time signature, when it reports one. */
     int numerator = 0;
     int denominator = 0;
+
+    /** The number of the bar the block starts in, counted from the song's
+        start, when the host reports it.
+    */
+    bool hasBarCount = false;
+    int64_t barCount = 0;
 };
 
 } // namespace quaverline

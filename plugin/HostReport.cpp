@@ -60,6 +60,9 @@ HostBar hostBarOf (const HostInfo& info)
     if (const auto start = info->getPpqPositionOfLastBarStart())
         bar.startPosition = *start;
 
+    if (const auto count = info->getBarCount())
+        bar.count = *count;
+
     if (const auto timeSignature = info->getTimeSignature())
     {
         bar.numerator = timeSignature->numerator;
@@ -82,6 +85,8 @@ SyncTransport syncTransportFor (const HostInfo& info,
     host.barStartPosition = bar.startPosition.value_or (0.0);
     host.numerator = bar.numerator;
     host.denominator = bar.denominator;
+    host.hasBarCount = bar.count.has_value();
+    host.barCount = bar.count.value_or (0);
     return host;
 }
 

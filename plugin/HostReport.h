@@ -31,7 +31,8 @@ TransportState transportFor (const HostInfo& info,
 struct HostBar
 {
     std::optional<double> startPosition;
-    int numerator = 0; // 0: no time signature
+    std::optional<int64_t> count; // the bar's number, from the song's start
+    int numerator = 0;            // 0: no time signature
     int denominator = 0;
 };
 

@@ -140,7 +140,9 @@ void SyncAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void SyncAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A state that is not ours, or cut short, changes nothing; one from a newer
-    // version sets the parameters this version knows and leaves the rest.
+    // version sets the parameters this version knows and leaves the rest; one
+    // from an older version sets what it lacks to the defaults, which render
+    // as that version did.
     const auto state = readStateXml (data, sizeInBytes);
 
     if (state == nullptr || ! state->hasTagName (stateTag))
@@ -149,6 +151,9 @@ void SyncAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto* parameter : parameters)
     {
         const auto* entry = state->getChildByAttribute ("id", parameter->getParameterID());
+
+        if (entry == nullptr)
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
         if (entry == nullptr || ! entry->hasAttribute ("value"))
             continue;

@@ -47,7 +47,7 @@ public:
     double getLastBpm() const noexcept { return lastBpm.load (std::memory_order_relaxed); }
 
     static constexpr const char* stateTag = "QuaverlineSync";
-    static constexpr int stateVersion = 1;
+    static constexpr int stateVersion = 2; // 2: Quaverline Sync 1.1's parameters
 
 private:
     static BusesProperties makeBusesProperties();

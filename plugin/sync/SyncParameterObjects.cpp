@@ -5,9 +5,6 @@ namespace quaverline
 
 namespace
 {
-// The version hint hosts that sort parameters by it (VST3, AU) are given.
-constexpr int parameterVersion = 1;
-
 juce::StringArray choiceTexts (int index)
 {
     juce::StringArray texts;
@@ -22,7 +19,8 @@ juce::StringArray choiceTexts (int index)
 std::unique_ptr<juce::RangedAudioParameter> SyncParameterObjects::make (int index)
 {
     const auto& rule = syncParameters::rule (index);
-    const juce::ParameterID id { rule.id, parameterVersion };
+    // The version hint is for hosts that sort parameters by it (VST3, AU).
+    const juce::ParameterID id { rule.id, rule.version };
 
     // Typed texts are read by the rules, so that "8" is "8 PPQN" and case does
     // not matter; what names nothing keeps the default.
@@ -40,6 +38,19 @@ std::unique_ptr<juce::RangedAudioParameter> SyncParameterObjects::make (int inde
             static_cast<int> (rule.defaultValue),
             juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
                 [valueForText] (const juce::String& text) { return static_cast<int> (valueForText (text)); }));
+
+    if (rule.whole)
+        return std::make_unique<juce::AudioParameterInt> (
+            id,
+            rule.name,
+            static_cast<int> (rule.minimum),
+            static_cast<int> (rule.maximum),
+            static_cast<int> (rule.defaultValue),
+            juce::AudioParameterIntAttributes()
+                .withStringFromValueFunction ([index] (int value, int)
+                                              { return juce::String (syncParameters::textFor (index, float (value))); })
+                .withValueFromStringFunction ([valueForText] (const juce::String& text)
+                                              { return static_cast<int> (valueForText (text)); }));
 
     // The unit is in the text ("5.0 ms"), not a label that hosts would add again.
     auto attributes =

@@ -6,6 +6,7 @@
 #include "engine/ClockRenderer.h"
 #include "engine/MusicalTime.h"
 #include "engine/SyncParameters.h"
+#include "tests/engine/SyncRendering.h"
 #include "tests/support/RandomScenarios.h"
 
 #include <gtest/gtest.h>
@@ -20,79 +21,6 @@ namespace quaverline::test
 
 namespace
 {
-/** A transport that rolls from a start position at one tempo, in blocks. */
-struct Rolling
-{
-    double sampleRate = 48000.0;
-    double bpm = 120.0;
-    double start = 0.0;
-    int numSamples = 48000;
-    int blockSize = 512;
-    int numerator = 4;
-    int denominator = 4;
-    bool hostReportsBar = true;
-};
-
-struct Rendered
-{
-    std::vector<float> left, right;
-};
-
-Rendered render (const SyncSettings& settings, const Rolling& rolling, SyncClockRenderer& renderer)
-{
-    renderer.setSampleRate (rolling.sampleRate);
-    Rendered out { std::vector<float> (size_t (rolling.numSamples)), std::vector<float> (size_t (rolling.numSamples)) };
-
-    for (int done = 0; done < rolling.numSamples; done += rolling.blockSize)
-    {
-        const int size = std::min (rolling.blockSize, rolling.numSamples - done);
-        SyncTransport host;
-        host.transport = { true,
-                           rolling.bpm,
-                           rolling.start + musicalTime::quarterNotesIn (done, rolling.bpm, rolling.sampleRate) };
-
-        if (rolling.hostReportsBar)
-        {
-            const double barLength = rolling.numerator * 4.0 / rolling.denominator;
-            host.hasBarStart = true;
-            host.barStartPosition = std::floor (host.transport.ppqPosition / barLength) * barLength;
-            host.numerator = rolling.numerator;
-            host.denominator = rolling.denominator;
-        }
-
-        renderer.render (out.left.data() + done, out.right.data() + done, size, host, settings);
-    }
-
-    return out;
-}
-
-Rendered render (const SyncSettings& settings, const Rolling& rolling)
-{
-    SyncClockRenderer renderer;
-    return render (settings, rolling, renderer);
-}
-
-/** Where the pulses start: the samples that rise past half of the level. */
-std::vector<int64_t> pulseStarts (const std::vector<float>& signal, float level = 0.3f)
-{
-    std::vector<int64_t> starts;
-
-    for (size_t i = 0; i < signal.size(); ++i)
-        if (std::abs (signal[i]) > level && (i == 0 || std::abs (signal[i - 1]) <= level))
-            starts.push_back (int64_t (i));
-
-    return starts;
-}
-
-/** The length of the pulse that starts at a sample. */
-int64_t pulseWidth (const std::vector<float>& signal, int64_t start, float level = 0.3f)
-{
-    auto end = size_t (start);
-    while (end < signal.size() && std::abs (signal[end]) > level)
-        ++end;
-    return int64_t (end) - start;
-}
-
 SyncSettings classicSettings (int barIndex)
 {
     SyncSettings settings;
@@ -533,6 +461,20 @@ TEST (SyncParameters, TextsAndSettings)
     EXPECT_EQ (valueForText (start, "next beat"), 1.0f);
     EXPECT_EQ (valueForText (width, "12.5 ms"), 12.5f);
     EXPECT_EQ (valueForText (width, "fast"), std::nullopt);
+    EXPECT_EQ (textFor (swing, 58.0f), "58.0 %");
+    EXPECT_EQ (textFor (swingUnit, 0.0f), "8th");
+    EXPECT_EQ (textFor (right, 3.0f), "Clock 2");
+    EXPECT_EQ (textFor (resolution2, 1.0f), "2 PPQN");
+    EXPECT_EQ (textFor (barEvery, 1.0f), "1 bar");
+    EXPECT_EQ (textFor (barEvery, 3.6f), "4 bars");
+    EXPECT_EQ (valueForText (barEvery, "8 bars"), 8.0f);
+    EXPECT_EQ (valueForText (resolution2, "24"), 5.0f);
+
+    // The new parameters' defaults are 1.0's sound: straight, every bar.
+    const auto byDefault = settingsFrom (defaults());
+    EXPECT_EQ (byDefault.swingPercent, 50.0);
+    EXPECT_EQ (byDefault.barEvery, 1);
+    EXPECT_EQ (byDefault.right, SyncRightOutput::clock);
 
     // Hostile plain values come out sound.
     auto values = defaults();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quaverline::test
 {
 
@@ -74,7 +76,16 @@ TEST (Vst3SyncHost, TextsAndStatesJuceCannotParseChangeNothing)
     for (const auto& bytes : hostileBytes::brokenXmlStates())
         host.loadState ({ bytes.begin(), bytes.end() });
 
-    EXPECT_EQ (host.saveState(), saved);
+    const auto entriesOf = [] (const std::vector<uint8_t>& state)
+    {
+        const std::string text (state.begin(), state.end());
+        const auto first = text.find ("<PARAM");
+        return text.substr (first, text.find ("</QuaverlineSync>") - first);
+    };
+    const auto entries = entriesOf (saved);
+    const auto savedAgain = entriesOf (host.saveState());
+    EXPECT_EQ (savedAgain.substr (0, entries.size()), entries);
+    EXPECT_NE (savedAgain.find ("<PARAM id=\"swing\" value=\"50.0\"/>"), std::string::npos);
 
     // A lone surrogate at the end, and a text with no end within its 128 units.
     Vst::ParameterInfo resolution {};
@@ -95,7 +106,9 @@ TEST (Vst3SyncHost, AStateSavedByTheLinuxBuildOpensAsItWasSaved)
 {
     // Saved by the Linux VST3 of Quaverline Sync 1.0.0 set to 4 PPQN: a project
     // moved between systems, or kept from that release, opens with the same
-    // setting, renders the same samples and saves the same bytes.
+    // setting and renders the same samples. It saves the same entries, word
+    // for word, so that 1.0 reads them as it wrote them, and the new
+    // parameters after them.
     const auto saved = readTestData ("QuaverlineSync-1.0.0-4ppqn.vst3state");
     ASSERT_FALSE (saved.empty());
 
@@ -107,7 +120,16 @@ TEST (Vst3SyncHost, AStateSavedByTheLinuxBuildOpensAsItWasSaved)
     ASSERT_EQ (host.controller->getParameterInfo (syncParameters::resolution, resolution), kResultOk);
     EXPECT_EQ (resolution.id, 547453100u);
     EXPECT_FLOAT_EQ (float (host.controller->getParamNormalized (resolution.id)), fourPpqn);
-    EXPECT_EQ (host.saveState(), saved);
+    const auto entriesOf = [] (const std::vector<uint8_t>& state)
+    {
+        const std::string text (state.begin(), state.end());
+        const auto first = text.find ("<PARAM");
+        return text.substr (first, text.find ("</QuaverlineSync>") - first);
+    };
+    const auto entries = entriesOf (saved);
+    const auto savedAgain = entriesOf (host.saveState());
+    EXPECT_EQ (savedAgain.substr (0, entries.size()), entries);
+    EXPECT_NE (savedAgain.find ("<PARAM id=\"swing\" value=\"50.0\"/>"), std::string::npos);
 
     EXPECT_EQ (renderFromTheStart (host, nullptr), engineSignal (atFourPpqn(), 40));
 }

@@ -113,7 +113,8 @@ TEST_F (SyncProcessorTest, RendersTheEngineSignalForTheHostsTransportAndBar)
 
 TEST_F (SyncProcessorTest, StateRoundTripsEveryParameter)
 {
-    const float changed[] = { 2.0f, 7.0f, 1.0f, 1.0f, 12.5f, -6.0f, 1.0f, -20.0f, 1.0f, 1.0f };
+    const float changed[] = { 2.0f, 7.0f, 1.0f, 1.0f, 12.5f, -6.0f, 1.0f, -20.0f, 1.0f, 1.0f, 62.5f, 0.0f, 5.0f, 4.0f };
+    static_assert (std::size (changed) == syncParameters::count);
 
     for (int index = 0; index < syncParameters::count; ++index)
         set (index, changed[index]);
@@ -135,7 +136,7 @@ TEST_F (SyncProcessorTest, StateFromANewerVersionKeepsWhatItKnows)
     known->setAttribute ("id", "width");
     known->setAttribute ("value", 20.0);
     auto* unknown = newer.createNewChildElement ("PARAM");
-    unknown->setAttribute ("id", "swing");
+    unknown->setAttribute ("id", "tilt");
     unknown->setAttribute ("value", 3.0);
 
     juce::MemoryBlock block;
@@ -144,6 +145,35 @@ TEST_F (SyncProcessorTest, StateFromANewerVersionKeepsWhatItKnows)
 
     EXPECT_FLOAT_EQ (plainValue (syncParameters::width), 20.0f);
     EXPECT_FLOAT_EQ (plainValue (syncParameters::resolution), 5.0f);
+}
+
+TEST_F (SyncProcessorTest, AStateFrom10SetsWhatItLacksToTheDefaults)
+{
+    // Saved by 1.0, which had none of the swing, Clock 2 and Bar every: they
+    // go back to the defaults, which render as 1.0 did, whatever was set before.
+    set (syncParameters::swing, 70.0f);
+    set (syncParameters::right, 3.0f);
+    set (syncParameters::barEvery, 8.0f);
+
+    juce::XmlElement older (SyncAudioProcessor::stateTag);
+    older.setAttribute ("version", 1);
+
+    for (int index = 0; index <= syncParameters::idle; ++index)
+    {
+        auto* entry = older.createNewChildElement ("PARAM");
+        entry->setAttribute ("id", syncParameters::rule (index).id);
+        entry->setAttribute ("value",
+                             index == syncParameters::right ? 2.0 : double (syncParameters::rule (index).defaultValue));
+    }
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (older, block);
+    processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    EXPECT_FLOAT_EQ (plainValue (syncParameters::right), 2.0f);
+    EXPECT_FLOAT_EQ (plainValue (syncParameters::swing), 50.0f);
+    EXPECT_FLOAT_EQ (plainValue (syncParameters::barEvery), 1.0f);
+    EXPECT_FLOAT_EQ (plainValue (syncParameters::resolution2), 1.0f);
 }
 
 TEST_F (SyncProcessorTest, BadStateChangesNothing)

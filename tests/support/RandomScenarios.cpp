@@ -66,6 +66,10 @@ SyncSettings randomSettings (const Picker& pick)
 
     settings.right = static_cast<SyncRightOutput> (pick (0, 2));
     settings.idle = static_cast<SyncIdle> (pick (0, 1));
+
+    // Later settings that change nothing here: no swing, no Clock 2, every bar.
+    settings.swingUnit = static_cast<SyncSwingUnit> (pick (0, 1));
+    settings.pulsesPerQuarterNote2 = pick.among (resolutions);
     return settings;
 }
 

@@ -281,6 +281,7 @@ void ReferenceSyncClockRenderer::renderRunning (float* left, float* right, int n
         switch (block.right)
         {
             case SyncRightOutput::clock:
+            case SyncRightOutput::clock2: // newer than this renderer
                 right[i] = left[i];
                 break;
 

@@ -1,5 +1,6 @@
 #include "tools/common/ClockOptions.h"
 
+#include "engine/SyncPresets.h"
 #include "tools/common/ArgumentParsing.h"
 
 #include <algorithm>
@@ -28,9 +29,10 @@ const std::vector<SyncChoiceOption>& syncChoiceOptions()
     static const std::vector<SyncChoiceOption> options {
         { "--shape", syncParameters::shape, { "classic", "square" } },
         { "--polarity", syncParameters::polarity, { "positive", "negative" } },
-        { "--right", syncParameters::right, { "clock", "run", "bar" } },
+        { "--right", syncParameters::right, { "clock", "run", "bar", "clock2" } },
         { "--idle", syncParameters::idle, { "classic", "silent" } },
         { "--start", syncParameters::start, { "bar", "beat", "now" } },
+        { "--swing-unit", syncParameters::swingUnit, { "8", "16" } },
     };
     return options;
 }
@@ -45,6 +47,7 @@ constexpr SyncNumberOption syncNumberOptions[] {
     { "--width", syncParameters::width },
     { "--level", syncParameters::level },
     { "--offset", syncParameters::offset },
+    { "--swing", syncParameters::swing },
 };
 
 bool readSyncChoice (const std::string& option,
@@ -92,15 +95,37 @@ bool readSyncNumber (const std::string& option, const std::string& value, ClockO
         return true;
     }
 
-    if (option == "--resolution")
+    if (option == "--resolution" || option == "--resolution2")
     {
         if (const auto choice = readResolutionChoice (option, value, error))
-            options.syncValues()[syncParameters::resolution] = float (*choice);
+            options.syncValues()[size_t (option == "--resolution" ? syncParameters::resolution
+                                                                  : syncParameters::resolution2)] = float (*choice);
+
+        return true;
+    }
+
+    if (option == "--bar-every")
+    {
+        if (const auto read = readValue (option, value, 1, 64, parseInteger, error))
+            options.syncValues()[syncParameters::barEvery] = float (*read);
 
         return true;
     }
 
     return false;
+}
+
+bool readPreset (const std::string& option, const std::string& value, ClockOptions& options, std::string& error)
+{
+    if (option != "--preset")
+        return false;
+
+    if (const auto preset = syncPresets::find (trim (value)))
+        options.syncValues() = syncPresets::all()[*preset].values;
+    else
+        error = "--preset takes one of the names --list-presets shows, not \"" + value + "\"";
+
+    return true;
 }
 } // namespace
 
@@ -131,7 +156,8 @@ bool readClockOption (const std::string& option,
         return true;
     }
 
-    return readSyncChoice (option, value, options, error, startAlsoTakes) ||
+    return readPreset (option, value, options, error) ||
+           readSyncChoice (option, value, options, error, startAlsoTakes) ||
            readSyncNumber (option, value, options, error);
 }
 
@@ -159,7 +185,8 @@ bool isClockOption (const std::string& option)
 {
     const auto named = [&option] (const auto& entry) { return option == entry.option; };
 
-    return option == "--time-signature" || option == "--resolution" ||
+    return option == "--time-signature" || option == "--resolution" || option == "--resolution2" ||
+           option == "--bar-every" || option == "--preset" ||
            std::any_of (syncChoiceOptions().begin(), syncChoiceOptions().end(), named) ||
            std::any_of (std::begin (syncNumberOptions), std::end (syncNumberOptions), named);
 }
@@ -219,9 +246,33 @@ std::string syncOptionsUsage()
            "  --level DB             the pulse's peak, -24 to 0 dBFS (default -0.45, the classic level)\n"
            "  --polarity positive|negative\n"
            "  --offset MS            -100 to 100 ms; negative sends every pulse earlier (default 0)\n"
-           "  --right clock|run|bar  the right output: the clock, the run line, or a pulse every bar\n"
+           "  --right clock|run|bar|clock2\n"
+           "                         the right output: the clock, the run line, a pulse every bar, or\n"
+           "                         a second clock at --resolution2\n"
            "  --idle classic|silent  the idle signal between pulses\n"
-           "  --start bar|beat|now   where counting starts after the transport starts (default bar)\n";
+           "  --start bar|beat|now   where counting starts after the transport starts (default bar)\n"
+           "  --swing PCT            50 (straight, default) to 75: where the second 8th or 16th of each\n"
+           "                         pair starts, in percent of the pair\n"
+           "  --swing-unit 8|16      the unit that swings (default 16)\n"
+           "  --resolution2 N        Clock 2's pulses per quarter note (default 2)\n"
+           "  --bar-every N          the bar pulse on every Nth bar from the song's start, 1 to 64\n"
+           "  --preset NAME          a preset's settings (quoted); options after it change them further\n"
+           "  --list-presets         show the presets' names\n";
+}
+
+bool takeListPresets (const std::string& argument, ClockOptions& options)
+{
+    return argument == "--list-presets" && (options.listPresets = true);
+}
+
+std::string presetList()
+{
+    std::string list;
+
+    for (const auto& preset : syncPresets::all())
+        list += preset.name + "\n";
+
+    return list;
 }
 
 } // namespace quaverline

@@ -23,10 +23,19 @@ struct ClockOptions
 
     /** Quaverline Sync's parameters, at their defaults until set. */
     syncParameters::PlainValues& syncValues();
+
+    /** --list-presets: the tool shows the presets' names and stops. */
+    bool listPresets = false;
 };
 
-/** Reads one of the clock's options (--time-signature, --resolution, --shape,
-    --width, --level, --polarity, --offset, --right, --idle, --start); false if
+/** Reads --list-presets, which takes no value. */
+bool takeListPresets (const std::string& argument, ClockOptions& options);
+
+/** The presets' names, a line each. */
+std::string presetList();
+
+/** Reads one of the clock's options (--time-signature, --preset, Quaverline
+    Sync's settings: --resolution, --shape, --swing and the rest); false if
     the option is none of them. A value the option does not take sets error.
     startAlsoTakes names what else a tool reads after --start, for the message.
 */

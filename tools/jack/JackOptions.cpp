@@ -47,7 +47,8 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
     {
         auto option = arguments[i];
 
-        if (arguments::takeHelpOrVersion (option, options.showHelp, options.showVersion))
+        if (arguments::takeHelpOrVersion (option, options.showHelp, options.showVersion) ||
+            takeListPresets (option, options))
             continue;
 
         if (option == "--master" || option == "--play")

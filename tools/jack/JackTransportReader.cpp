@@ -19,6 +19,7 @@ struct BarBeatTick
     double position = 0.0;
     double barStart = 0.0;
     double tick = 0.0; // one tick, in quarter notes
+    int64_t barCount = 0; // from 0 at the song's start
     int numerator = 0;
     int denominator = 0;
 };
@@ -66,6 +67,7 @@ std::optional<BarBeatTick> barBeatTick (const jack_position_t& position, double 
     result.barStart = barStartTick / ticksPerBeat * quarterNotesPerBeat;
     result.position = (barStartTick + (position.beat - 1.0) * ticksPerBeat + tick) / ticksPerBeat * quarterNotesPerBeat;
     result.tick = quarterNotesPerBeat / ticksPerBeat;
+    result.barCount = position.bar - 1;
     result.numerator = nearestInt (beatsPerBar);
     result.denominator = nearestInt (beatType);
 
@@ -135,6 +137,8 @@ SyncTransport JackTransportReader::read (jack_transport_state_t state,
     result.barStartPosition = fields->barStart;
     result.numerator = fields->numerator;
     result.denominator = fields->denominator;
+    result.hasBarCount = true;
+    result.barCount = fields->barCount;
 
     continuing = rolling;
     nextFrame = position.frame + numFrames;

@@ -80,6 +80,12 @@ int run (const std::vector<std::string>& arguments)
         return 0;
     }
 
+    if (options.listPresets)
+    {
+        std::cout << presetList();
+        return 0;
+    }
+
     std::string error;
     auto client = ClockClient::open (options, error);
 

@@ -96,7 +96,8 @@ ParsedRenderOptions parseRenderOptions (const std::vector<std::string>& argument
         auto option = arguments[i];
         const bool isLong = option.rfind ("--", 0) == 0;
 
-        if (arguments::takeHelpOrVersion (option, options.showHelp, options.showVersion))
+        if (arguments::takeHelpOrVersion (option, options.showHelp, options.showVersion) ||
+            takeListPresets (option, options))
             continue;
 
         std::string value;

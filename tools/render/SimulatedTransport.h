@@ -40,6 +40,7 @@ public:
         const double barLength = musicalTime::quarterNotesPerBar (meter.numerator, meter.denominator);
         info.setPpqPosition (position);
         info.setPpqPositionOfLastBarStart (std::floor (position / barLength) * barLength);
+        info.setBarCount (static_cast<juce::int64> (std::floor (position / barLength)));
         info.setTimeSignature (juce::AudioPlayHead::TimeSignature { meter.numerator, meter.denominator });
         return info;
     }

@@ -218,9 +218,11 @@ int main (int argc, char* argv[])
 
     const auto& options = *parsed.options;
 
-    if (options.showHelp || options.showVersion)
+    if (options.showHelp || options.showVersion || options.listPresets)
     {
-        std::cout << (options.showHelp ? quaverline::renderUsage() : quaverline::toolVersion ("quaverline-render"));
+        std::cout << (options.showHelp      ? quaverline::renderUsage()
+                      : options.showVersion ? quaverline::toolVersion ("quaverline-render")
+                                            : quaverline::presetList());
         return 0;
     }
 
