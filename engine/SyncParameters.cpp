@@ -28,7 +28,7 @@ constexpr std::array<Rule, count> rules { {
     { "idle", "Idle signal", 2, 0.0f, 1.0f, 0.0f, "" },
     { "swing", "Swing", 0, 50.0f, 75.0f, 50.0f, "%", false, 2 },
     { "swingUnit", "Swing on", 2, 0.0f, 1.0f, 1.0f, "", false, 2 },
-    { "resolution2", "Clock 2 resolution", int (resolutions.size()), 0.0f, 7.0f, 1.0f, "", false, 2 },
+    { "resolution2", "Clock 2 PPQN", int (resolutions.size()), 0.0f, 7.0f, 1.0f, "", false, 2 },
     { "barEvery", "Bar every", 0, 1.0f, 64.0f, 1.0f, "bars", true, 2 },
 } };
 

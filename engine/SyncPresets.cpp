@@ -42,11 +42,11 @@ std::vector<Preset> makePresets()
     return {
         { "Default", defaults() },
         { "DIN sync: 24 PPQN + run", withRight (square (24, 5.0f), SyncRightOutput::run) },
-        { "Sync jack: 2 PPQN square 10 ms", square (2, 10.0f) },
+        { "Sync jack: 2 PPQN 10 ms", square (2, 10.0f) },
         { "Modular: 4 PPQN + reset", withRight (square (4, 5.0f), SyncRightOutput::bar) },
         { "Modular: 1 PPQN + reset", withRight (square (1, 5.0f), SyncRightOutput::bar) },
-        { "Two devices: 24 PPQN + 2 PPQN", twoDevices },
-        { "High sample rates: 24 PPQN square 5 ms", square (24, 5.0f) },
+        { "2 devices: 24 + 2 PPQN", twoDevices },
+        { "High rates: 24 PPQN 5ms", square (24, 5.0f) },
     };
 }
 } // namespace

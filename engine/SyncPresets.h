@@ -9,8 +9,9 @@
 namespace quaverline::syncPresets
 {
 
-/** A setting for a kind of gear: a name that says both, and every parameter's
-    plain value. The first is the plug-in's defaults.
+/** A setting for a kind of gear: a name that says both (in at most 23
+    characters, which VST 2.4 hosts show whole), and every parameter's plain
+    value. The first is the plug-in's defaults.
 */
 struct Preset
 {

@@ -230,12 +230,22 @@ std::optional<VstIntPtr> answerOwnRequest (AEffect* effect, int opcode, int inde
         case effGetVendorString:
             return writeString (ptr, identity::manufacturerName, vst2::stringLimit::vendorString, 1);
 
-        // The one program has no name.
+        // A product with presets has JUCE's wrapper name them, into room of
+        // our own (it writes 25 bytes), handed on within the limit; one
+        // program alone has no name.
         case effGetProgramName:
-            return writeString (ptr, "", vst2::stringLimit::programName, 0);
-
         case effGetProgramNameIndexed:
-            return index == 0 ? writeString (ptr, "", vst2::stringLimit::programName, 1) : 0;
+            if (effect != nullptr && effect->numPrograms > 1)
+            {
+                char name[64] {};
+                const auto named = juceDispatcher (effect, opcode, index, 0, name, 0.0f);
+                name[sizeof (name) - 1] = 0;
+                return writeString (ptr, name, vst2::stringLimit::programName, named);
+            }
+
+            return opcode == effGetProgramName ? writeString (ptr, "", vst2::stringLimit::programName, 0)
+                   : index == 0                ? writeString (ptr, "", vst2::stringLimit::programName, 1)
+                                               : 0;
 
         // ...and takes none: a name the host sets is not read at all.
         case effSetProgramName:

@@ -1,6 +1,7 @@
 #include "plugin/sync/SyncAudioProcessor.h"
 
 #include "engine/HostText.h"
+#include "engine/SyncPresets.h"
 #include "plugin/HostReport.h"
 #include "plugin/identity/PluginIdentity.h"
 #include "plugin/sync/SyncParameterObjects.h"
@@ -164,6 +165,34 @@ void SyncAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (std::isfinite (value))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (value)));
     }
+}
+
+int SyncAudioProcessor::getNumPrograms()
+{
+    return int (syncPresets::all().size());
+}
+
+int SyncAudioProcessor::getCurrentProgram()
+{
+    return currentProgram.load (std::memory_order_relaxed);
+}
+
+void SyncAudioProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    currentProgram.store (index, std::memory_order_relaxed);
+    const auto& values = syncPresets::all()[size_t (index)].values;
+
+    for (size_t parameter = 0; parameter < parameters.size(); ++parameter)
+        parameters[parameter]->setValueNotifyingHost (parameters[parameter]->convertTo0to1 (values[parameter]));
+}
+
+const juce::String SyncAudioProcessor::getProgramName (int index)
+{
+    return index >= 0 && index < getNumPrograms() ? juce::String (syncPresets::all()[size_t (index)].name)
+                                                  : juce::String();
 }
 
 } // namespace quaverline

@@ -36,6 +36,14 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** The programs are the presets: choosing one sets every parameter, as
+        the host sees; what is edited afterwards is the user's.
+    */
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+
     /** The parameter at an index of syncParameters::Index. */
     juce::RangedAudioParameter& getSyncParameter (int index) const noexcept;
 
@@ -57,6 +65,7 @@ private:
     SyncClockRenderer renderer;
     TransportFollower transportFollower;
     std::atomic<double> lastBpm { 0.0 };
+    std::atomic<int> currentProgram { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SyncAudioProcessor)
 };

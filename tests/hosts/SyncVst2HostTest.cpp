@@ -36,6 +36,26 @@ TEST_F (Vst2HostTest, SyncIdentityAndParameters)
     EXPECT_EQ (effect->getParameter (effect, syncParameters::count), 0.0f);
 }
 
+TEST_F (Vst2HostTest, SyncProgramsAreThePresets)
+{
+    // Named within VST 2.4's 24 bytes; choosing one sets the parameters.
+    ASSERT_EQ (effect->numPrograms, 7);
+    EXPECT_EQ (stringAnswer (effGetProgramNameIndexed, 0), "Default");
+    EXPECT_EQ (stringAnswer (effGetProgramNameIndexed, 5), "2 devices: 24 + 2 PPQN");
+    EXPECT_EQ (stringAnswer (effGetProgramNameIndexed, 7), "");
+
+    dispatch (effSetProgram, 0, 3);
+    EXPECT_EQ (dispatch (effGetProgram), 3);
+    EXPECT_EQ (stringAnswer (effGetProgramName), "Modular: 4 PPQN + reset");
+    EXPECT_EQ (stringAnswer (effGetParamDisplay, syncParameters::resolution), "4 PPQN");
+    EXPECT_EQ (stringAnswer (effGetParamDisplay, syncParameters::right), "Bar");
+
+    // Editing afterwards is free.
+    effect->setParameter (effect, syncParameters::swing, 0.5f);
+    EXPECT_EQ (stringAnswer (effGetParamDisplay, syncParameters::swing), "62.5 %");
+    EXPECT_EQ (stringAnswer (effGetParamDisplay, syncParameters::resolution), "4 PPQN");
+}
+
 TEST_F (Vst2HostTest, SyncRendersTheEngineSignalAtFourPpqn)
 {
     resume (float (sampleRate), blockSize);

@@ -4,6 +4,7 @@
 
 #include "plugin/sync/SyncAudioProcessor.h"
 #include "engine/SyncClockRenderer.h"
+#include "engine/SyncPresets.h"
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/support/HostileBytes.h"
 
@@ -174,6 +175,39 @@ TEST_F (SyncProcessorTest, AStateFrom10SetsWhatItLacksToTheDefaults)
     EXPECT_FLOAT_EQ (plainValue (syncParameters::swing), 50.0f);
     EXPECT_FLOAT_EQ (plainValue (syncParameters::barEvery), 1.0f);
     EXPECT_FLOAT_EQ (plainValue (syncParameters::resolution2), 1.0f);
+}
+
+TEST_F (SyncProcessorTest, ChoosingAPresetSetsEveryParameterAndTheStateKeepsIt)
+{
+    const auto& presets = syncPresets::all();
+    ASSERT_EQ (processor->getNumPrograms(), int (presets.size()));
+
+    for (int program = 0; program < processor->getNumPrograms(); ++program)
+    {
+        const auto& preset = presets[size_t (program)];
+        EXPECT_LE (preset.name.size(), 23u);
+        EXPECT_EQ (processor->getProgramName (program), juce::String (preset.name));
+
+        set (syncParameters::swing, 66.0f);
+        processor->setCurrentProgram (program);
+        EXPECT_EQ (processor->getCurrentProgram(), program);
+
+        for (int index = 0; index < syncParameters::count; ++index)
+            EXPECT_FLOAT_EQ (plainValue (index), preset.values[size_t (index)]) << preset.name;
+
+        const auto saved = state();
+        std::unique_ptr<juce::AudioProcessor> restored (createPluginFilter());
+        restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+        for (int index = 0; index < syncParameters::count; ++index)
+            EXPECT_FLOAT_EQ (plainValueOf (dynamic_cast<SyncAudioProcessor&> (*restored), index),
+                             preset.values[size_t (index)]);
+    }
+
+    // A program that is not there changes nothing.
+    processor->setCurrentProgram (99);
+    EXPECT_EQ (processor->getCurrentProgram(), processor->getNumPrograms() - 1);
+    EXPECT_EQ (processor->getProgramName (-1), juce::String());
 }
 
 TEST_F (SyncProcessorTest, BadStateChangesNothing)

@@ -4,7 +4,8 @@
 # - no empty homepage and mail address (they resolve to the file itself);
 # - the UI's options interface is extension data and no-user-resize a feature,
 #   not the other way round;
-# - no nameless preset for the one nameless program.
+# - no nameless preset for the one nameless program;
+# - the program number that named presets set is a property with a label.
 # Run after the helper with -D BUNDLE=<path to Quaverline.lv2>.
 
 include ("${CMAKE_CURRENT_LIST_DIR}/CheckedReplace.cmake")
@@ -35,11 +36,19 @@ fix_file (ui.ttl
     "${tab}${tab}ui:noUserResize ,\n${tab}${tab}opts:interface ,\n" "${tab}${tab}ui:noUserResize ,\n")
 
 file (READ "${BUNDLE}/manifest.ttl" manifest)
-string (REGEX REPLACE "<[^>\n]*:preset1>\n[^\n]*\n[^\n]*\n[^\n]*\n[^\n]*\\.\n\n?" "" fixedManifest "${manifest}")
+string (REGEX REPLACE "<[^>\n]*:preset[0-9]+>\n[^\n]*\n[^\n]*\n${tab}rdfs:label \"\" ;\n[^\n]*\\.\n\n?" ""
+    fixedManifest "${manifest}")
 
-if (fixedManifest STREQUAL manifest)
+if (fixedManifest MATCHES "rdfs:label \"\"")
     message (FATAL_ERROR
-        "manifest.ttl has no preset1 to remove: check ${CMAKE_CURRENT_LIST_FILE} against the LV2 helper's output")
+        "manifest.ttl's presets are not as expected: check ${CMAKE_CURRENT_LIST_FILE} against the LV2 helper's output")
+endif()
+
+if (fixedManifest MATCHES "<([^>\n]*):Program>")
+    string (APPEND fixedManifest "\n<${CMAKE_MATCH_1}:Program>\n"
+        "${tab}a <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
+        "${tab}rdfs:label \"Program\" ;\n"
+        "${tab}rdfs:range xsd:int .\n")
 endif()
 
 file (WRITE "${BUNDLE}/manifest.ttl" "${fixedManifest}")
