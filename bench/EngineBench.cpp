@@ -94,6 +94,20 @@ SyncSettings earlier()
     settings.offsetMs = -10.0;
     return settings;
 }
+
+SyncSettings swung()
+{
+    auto settings = classicSettings();
+    settings.swingPercent = 62.0;
+    return settings;
+}
+
+SyncSettings twoDevices()
+{
+    auto settings = classicSettings();
+    settings.right = SyncRightOutput::clock2;
+    return settings;
+}
 } // namespace
 
 BENCHMARK (classicEngine);
@@ -101,3 +115,5 @@ BENCHMARK_CAPTURE (syncEngine, stopped, SyncSettings {}, false);
 BENCHMARK_CAPTURE (syncEngine, classic24Ppqn, classicSettings(), true);
 BENCHMARK_CAPTURE (syncEngine, square4PpqnWithRun, squareWithRun(), true);
 BENCHMARK_CAPTURE (syncEngine, negativeOffset, earlier(), true);
+BENCHMARK_CAPTURE (syncEngine, swing62Percent, swung(), true);
+BENCHMARK_CAPTURE (syncEngine, clock2At2Ppqn, twoDevices(), true);

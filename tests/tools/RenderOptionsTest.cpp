@@ -58,6 +58,35 @@ TEST (RenderOptions, BarsFollowTheTimeSignature)
     EXPECT_EQ (lengthInSamples (*parsed.options), 6 * 48000);
 }
 
+TEST (RenderOptions, SwingClock2BarEveryAndPresets)
+{
+    const auto parsed = parseRenderOptions ({ "--preset",
+                                              "modular: 4 ppqn + reset",
+                                              "--swing",
+                                              "58",
+                                              "--swing-unit",
+                                              "8",
+                                              "--right",
+                                              "clock2",
+                                              "--resolution2",
+                                              "24",
+                                              "--bar-every",
+                                              "4" });
+    ASSERT_TRUE (parsed.options) << parsed.error;
+    const auto settings = syncParameters::settingsFrom (*parsed.options->sync);
+    EXPECT_EQ (settings.pulsesPerQuarterNote, 4); // the preset's
+    EXPECT_EQ (settings.shape, SyncShape::square);
+    EXPECT_EQ (settings.swingPercent, 58.0);
+    EXPECT_EQ (settings.swingUnit, SyncSwingUnit::eighth);
+    EXPECT_EQ (settings.right, SyncRightOutput::clock2); // changed after the preset
+    EXPECT_EQ (settings.pulsesPerQuarterNote2, 24);
+    EXPECT_EQ (settings.barEvery, 4);
+
+    const auto list = parseRenderOptions ({ "--list-presets" });
+    ASSERT_TRUE (list.options);
+    EXPECT_TRUE (list.options->listPresets);
+}
+
 TEST (RenderOptions, AnySyncOptionRendersQuaverlineSync)
 {
     EXPECT_FALSE (parseRenderOptions ({}).options->sync);
@@ -178,7 +207,12 @@ INSTANTIATE_TEST_SUITE_P (
                      BadArguments { { "--width", "0.1" }, "--width takes a number from 0.5" },
                      BadArguments { { "--level", "3" }, "--level" },
                      BadArguments { { "--offset", "-200" }, "--offset" },
-                     BadArguments { { "--right", "left" }, "--right takes clock|run|bar" },
+                     BadArguments { { "--right", "left" }, "--right takes clock|run|bar|clock2" },
+                     BadArguments { { "--swing", "80" }, "--swing takes a number from 50" },
+                     BadArguments { { "--swing-unit", "4" }, "--swing-unit takes 8|16" },
+                     BadArguments { { "--bar-every", "2.5" }, "--bar-every" },
+                     BadArguments { { "--resolution2", "3" }, "--resolution2 takes 1, 2, 4" },
+                     BadArguments { { "--preset", "Techno" }, "--preset takes one of the names --list-presets shows" },
                      BadArguments { { "--start", "later" }, "--start takes bar|beat|now" },
                      BadArguments { { "--host-time-signature", "7/6" }, "--host-time-signature takes N/D" },
                      BadArguments { { "--idle", "classic", "--time-signature", "2/8" },
