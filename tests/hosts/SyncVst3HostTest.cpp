@@ -76,16 +76,7 @@ TEST (Vst3SyncHost, TextsAndStatesJuceCannotParseChangeNothing)
     for (const auto& bytes : hostileBytes::brokenXmlStates())
         host.loadState ({ bytes.begin(), bytes.end() });
 
-    const auto entriesOf = [] (const std::vector<uint8_t>& state)
-    {
-        const std::string text (state.begin(), state.end());
-        const auto first = text.find ("<PARAM");
-        return text.substr (first, text.find ("</QuaverlineSync>") - first);
-    };
-    const auto entries = entriesOf (saved);
-    const auto savedAgain = entriesOf (host.saveState());
-    EXPECT_EQ (savedAgain.substr (0, entries.size()), entries);
-    EXPECT_NE (savedAgain.find ("<PARAM id=\"swing\" value=\"50.0\"/>"), std::string::npos);
+    EXPECT_EQ (host.saveState(), saved);
 
     // A lone surrogate at the end, and a text with no end within its 128 units.
     Vst::ParameterInfo resolution {};
