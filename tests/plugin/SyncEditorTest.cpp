@@ -75,17 +75,52 @@ TEST_F (SyncEditorTest, StatusLineSaysWhatTheClockDoes)
 
     set (syncParameters::resolution, 2.0f);
     EXPECT_EQ (editor->getStatusText(), juce::String::fromUTF8 ("Running \xc2\xb7 4 PPQN \xc2\xb7 120.0 bpm"));
+
+    set (syncParameters::swing, 58.0f);
+    EXPECT_EQ (editor->getStatusText(),
+               juce::String::fromUTF8 ("Running \xc2\xb7 4 PPQN \xc2\xb7 swing 58 % 16th \xc2\xb7 120.0 bpm"));
 }
 
-TEST_F (SyncEditorTest, EveryParameterHasAControl)
+TEST_F (SyncEditorTest, EveryParameterHasAControlShownWhereItApplies)
 {
-    for (int index = 0; index < syncParameters::count; ++index)
+    // Bar every shares Clock 2's row and is shown with the Bar output.
+    for (const float right : { 0.0f, 2.0f })
     {
-        const auto* control = editor->getControl (index);
-        ASSERT_NE (control, nullptr);
-        EXPECT_TRUE (control->isVisible());
-        EXPECT_TRUE (editor->getLocalBounds().contains (control->getBounds())) << syncParameters::rule (index).id;
+        set (syncParameters::right, right);
+
+        for (int index = 0; index < syncParameters::count; ++index)
+        {
+            const auto* control = editor->getControl (index);
+            ASSERT_NE (control, nullptr);
+            const bool applies = index == syncParameters::barEvery      ? right == 2.0f
+                                 : index == syncParameters::resolution2 ? right != 2.0f
+                                                                        : true;
+            EXPECT_EQ (control->isVisible(), applies) << syncParameters::rule (index).id;
+            EXPECT_TRUE (editor->getLocalBounds().contains (control->getBounds())) << syncParameters::rule (index).id;
+        }
     }
+
+    EXPECT_FALSE (editor->getControl (syncParameters::resolution2)->isEnabled());
+    set (syncParameters::right, 3.0f);
+    EXPECT_TRUE (editor->getControl (syncParameters::resolution2)->isEnabled());
+}
+
+TEST_F (SyncEditorTest, ThePresetMenuSetsTheParameters)
+{
+    auto& menu = editor->getPresetMenu();
+    ASSERT_EQ (menu.getNumItems(), processor->getNumPrograms());
+    EXPECT_EQ (menu.getItemText (1), "DIN sync: 24 PPQN + run");
+
+    menu.setSelectedItemIndex (5, juce::sendNotificationSync);
+    EXPECT_EQ (processor->getCurrentProgram(), 5);
+    EXPECT_EQ (processor->getSettings().right, SyncRightOutput::clock2);
+    EXPECT_EQ (processor->getSettings().pulsesPerQuarterNote2, 2);
+    EXPECT_TRUE (editor->getControl (syncParameters::resolution2)->isEnabled());
+
+    // A program the host chooses shows in the menu.
+    processor->setCurrentProgram (2);
+    editor->refresh();
+    EXPECT_EQ (menu.getSelectedItemIndex(), 2);
 }
 
 TEST_F (SyncEditorTest, PulseDrawingFollowsShapeWidthLevelAndPolarity)

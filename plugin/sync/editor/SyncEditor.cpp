@@ -3,6 +3,8 @@
 #include "engine/SyncParameters.h"
 #include "plugin/sync/SyncAudioProcessor.h"
 
+#include <cmath>
+
 namespace quaverline
 {
 
@@ -10,10 +12,11 @@ namespace
 {
 using namespace syncParameters;
 
-// The groups and their controls, top to bottom.
-constexpr int timingControls[] { resolution, bar, start, offset };
+// The groups and their controls, top to bottom. Clock 2's resolution and Bar
+// every share a row: each is shown only with its right output.
+constexpr int timingControls[] { resolution, bar, start, offset, swing, swingUnit };
 constexpr int pulseControls[] { shape, width, level, polarity };
-constexpr int outputControls[] { right, idle };
+constexpr int outputControls[] { right, resolution2, idle };
 
 constexpr int rowHeight = 26;
 constexpr int labelWidth = 90;
@@ -68,6 +71,22 @@ SyncEditor::SyncEditor (SyncAudioProcessor& processorToEdit)
         addAndMakeVisible (*controls.back()->control);
     }
 
+    presetLabel.setText ("Preset", juce::dontSendNotification);
+    addAndMakeVisible (presetLabel);
+
+    for (int program = 0; program < syncProcessor.getNumPrograms(); ++program)
+        presets.addItem (syncProcessor.getProgramName (program), program + 1);
+
+    presets.onChange = [this]
+    {
+        if (presets.getSelectedItemIndex() >= 0)
+        {
+            syncProcessor.setCurrentProgram (presets.getSelectedItemIndex());
+            refresh();
+        }
+    };
+    addAndMakeVisible (presets);
+
     addAndMakeVisible (pulseView);
     status.setJustificationType (juce::Justification::centredLeft);
     status.setFont (juce::Font (15.0f, juce::Font::bold));
@@ -104,19 +123,47 @@ void SyncEditor::resized()
         for (const int index : indexes)
         {
             auto row = inside.removeFromTop (rowHeight);
-            controls[size_t (index)]->label.setBounds (row.removeFromLeft (labelWidth));
-            controls[size_t (index)]->control->setBounds (row.reduced (0, 1));
+            placeRow (index, row);
+
+            if (index == resolution2)
+                placeRow (barEvery, row);
         }
     };
 
     auto left = area.removeFromLeft (area.getWidth() / 2).withTrimmedRight (4);
     auto right = area.withTrimmedLeft (4);
-    layOut (timingGroup, left.removeFromTop (4 * rowHeight + 26), timingControls);
+    layOut (timingGroup, left.removeFromTop (6 * rowHeight + 26), timingControls);
     left.removeFromTop (6);
-    layOut (outputsGroup, left.removeFromTop (2 * rowHeight + 26), outputControls);
+    layOut (outputsGroup, left.removeFromTop (3 * rowHeight + 26), outputControls);
+
+    auto presetRow = right.removeFromTop (rowHeight).withTrimmedLeft (8);
+    presetLabel.setBounds (presetRow.removeFromLeft (labelWidth - 8));
+    presets.setBounds (presetRow.reduced (0, 1));
+    right.removeFromTop (6);
     layOut (pulseGroup, right.removeFromTop (4 * rowHeight + 26), pulseControls);
     right.removeFromTop (6);
     pulseView.setBounds (right);
+}
+
+void SyncEditor::placeRow (int index, juce::Rectangle<int> row)
+{
+    controls[size_t (index)]->label.setBounds (row.removeFromLeft (labelWidth));
+    controls[size_t (index)]->control->setBounds (row.reduced (0, 1));
+}
+
+void SyncEditor::showWhatApplies (const SyncSettings& settings)
+{
+    const auto show = [this] (int index, bool shown)
+    {
+        controls[size_t (index)]->label.setVisible (shown);
+        controls[size_t (index)]->control->setVisible (shown);
+    };
+
+    show (resolution2, settings.right != SyncRightOutput::bar);
+    show (barEvery, settings.right == SyncRightOutput::bar);
+    controls[size_t (resolution2)]->control->setEnabled (settings.right == SyncRightOutput::clock2);
+    controls[size_t (swingUnit)]->control->setEnabled (settings.swingPercent != 50.0);
+    presets.setSelectedItemIndex (syncProcessor.getCurrentProgram(), juce::dontSendNotification);
 }
 
 juce::String SyncEditor::statusNow() const
@@ -136,12 +183,21 @@ juce::String SyncEditor::statusNow() const
     }
 
     const auto dot = juce::String::fromUTF8 (" \xc2\xb7 "); // a middle dot
-    return "Running" + dot + juce::String (settings.pulsesPerQuarterNote) + " PPQN" + dot +
-           juce::String (syncProcessor.getLastBpm(), 1) + " bpm";
+    auto text = "Running" + dot + juce::String (settings.pulsesPerQuarterNote) + " PPQN" + dot;
+
+    if (settings.swingPercent != 50.0)
+    {
+        const auto percent = std::round (settings.swingPercent * 10.0) / 10.0;
+        text += "swing " + juce::String (percent, percent == std::round (percent) ? 0 : 1) + " % " +
+                (settings.swingUnit == SyncSwingUnit::eighth ? "8th" : "16th") + dot;
+    }
+
+    return text + juce::String (syncProcessor.getLastBpm(), 1) + " bpm";
 }
 
 void SyncEditor::refresh()
 {
+    showWhatApplies (syncProcessor.getSettings());
     status.setText (statusNow(), juce::dontSendNotification);
     pulseView.show (syncProcessor.getSettings(), syncProcessor.getSampleRate(), syncProcessor.getLastBpm());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SyncSettings.h"
 #include "plugin/sync/editor/PulseView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,9 +13,11 @@ namespace quaverline
 
 class SyncAudioProcessor;
 
-/** Quaverline Sync's window: the ten controls in three groups (timing, pulse,
-    outputs), a drawing of one pulse as it leaves the output, and a status line
-    that says what the clock is doing, refreshed ten times a second.
+/** Quaverline Sync's window: the controls in three groups (timing, pulse,
+    outputs; Clock 2's resolution and Bar every shown with their right
+    output), the preset menu, a drawing of one pulse as it leaves the output,
+    and a status line that says what the clock is doing, refreshed ten times a
+    second.
 */
 class SyncEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
@@ -31,6 +34,9 @@ public:
     /** The control of a parameter (syncParameters::Index), for tests. */
     juce::Component* getControl (int index) const;
 
+    /** The preset menu, for tests. */
+    juce::ComboBox& getPresetMenu() noexcept { return presets; }
+
     const PulseView& getPulseView() const noexcept { return pulseView; }
 
     /** Brings the status line and the drawing up to date now. */
@@ -45,10 +51,14 @@ private:
 
     void timerCallback() override;
     juce::String statusNow() const;
+    void placeRow (int index, juce::Rectangle<int> row);
+    void showWhatApplies (const SyncSettings& settings);
 
     SyncAudioProcessor& syncProcessor;
     juce::GroupComponent timingGroup, pulseGroup, outputsGroup;
     std::vector<std::unique_ptr<Control>> controls;
+    juce::Label presetLabel;
+    juce::ComboBox presets;
     PulseView pulseView;
     juce::Label status;
 
