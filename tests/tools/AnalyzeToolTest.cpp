@@ -63,6 +63,7 @@ TEST_F (AnalyzeTool, ReportsTheClockAndWritesJsonAndPlot)
                              "polarity",
                              "tempo_bpm",
                              "ppqn",
+                             "swing",
                              "spacing_samples",
                              "jitter_ms",
                              "drift_ppm",
@@ -77,6 +78,24 @@ TEST_F (AnalyzeTool, ReportsTheClockAndWritesJsonAndPlot)
     EXPECT_EQ (int (parsed["pulses"]), 96);
     EXPECT_EQ (int (parsed["ppqn"]), 24);
     EXPECT_TRUE (juce::ImageFileFormat::loadFrom (file ("report.png")).isValid());
+}
+
+TEST_F (AnalyzeTool, ASwungClockIsRecognisedAndMeasuredOnItsGrid)
+{
+    render ("--seconds 4 --preset \"High rates: 24 PPQN 5ms\" --swing 62 --swing-unit 8 --output swung.wav");
+    const auto result = analyze ("swung.wav --tempo 120 --json -", false);
+    ASSERT_EQ (result.exitStatus, 0) << result.output;
+    const auto parsed = juce::JSON::parse (juce::String (result.output));
+    ASSERT_TRUE (parsed.isObject()) << result.output;
+    EXPECT_NEAR (double (parsed["swing"]["percent"]), 62.0, 0.2);
+    EXPECT_EQ (int (parsed["swing"]["unit"]), 8);
+    EXPECT_EQ (parsed["missing"].size(), 0);
+    EXPECT_LT (double (parsed["jitter_ms"]["max"]), 0.05);
+
+    // Stated, the summary says it in words.
+    const auto stated = analyze ("swung.wav --tempo 120 --swing 62 --swing-unit 8");
+    EXPECT_NE (stated.output.find ("swing 62.0 % on 8ths"), std::string::npos) << stated.output;
+    EXPECT_NE (stated.output.find ("Jitter against the swung grid"), std::string::npos) << stated.output;
 }
 
 TEST_F (AnalyzeTool, LatencyBehindAReferenceAndJsonOnStandardOutput)
@@ -188,7 +207,11 @@ TEST (AnalyzeOptions, ReadsEveryOption)
                                                "--json",
                                                "-",
                                                "--plot",
-                                               "a.png" });
+                                               "a.png",
+                                               "--swing",
+                                               "57.5",
+                                               "--swing-unit",
+                                               "16" });
     ASSERT_TRUE (parsed.options) << parsed.error;
     const auto& o = *parsed.options;
     EXPECT_EQ (o.recording, "take.wav");
@@ -199,6 +222,9 @@ TEST (AnalyzeOptions, ReadsEveryOption)
     EXPECT_EQ (o.reference, "ref.wav");
     EXPECT_EQ (o.jsonFile, "-");
     EXPECT_EQ (o.plotFile, "a.png");
+    EXPECT_EQ (o.knowledge.swingPercent, 57.5);
+    EXPECT_EQ (o.knowledge.swingUnit, 16);
+    EXPECT_EQ (parseAnalyzeOptions ({ "take.wav", "--swing-unit", "4" }).error, "--swing-unit takes 8|16, not \"4\"");
 }
 
 } // namespace quaverline::test

@@ -50,6 +50,20 @@ SyncSettings atResolution (int ppqn, SyncShape shape = SyncShape::classic)
     return settings;
 }
 
+ClockKnowledge atTempo (double bpm)
+{
+    ClockKnowledge knowledge;
+    knowledge.tempoBpm = bpm;
+    return knowledge;
+}
+
+ClockKnowledge atResolutionOf (int ppqn)
+{
+    ClockKnowledge knowledge;
+    knowledge.ppqn = ppqn;
+    return knowledge;
+}
+
 ClockReport analyse (const std::vector<std::vector<float>>& channels,
                      double sampleRate,
                      ClockKnowledge knowledge = {},
@@ -89,8 +103,8 @@ TEST (RecordingAnalysis, CleanRendersGiveTempoResolutionAndNoJitter)
         for (const int ppqn : { 1, 4, 24, 96 })
         {
             const auto signal = render (sampleRate, 120.0, ppqn == 1 ? 8.0 : 2.0, atResolution (ppqn));
-            const auto withTempo = analyse (signal, sampleRate, { 120.0, std::nullopt });
-            const auto withResolution = analyse (signal, sampleRate, { std::nullopt, ppqn });
+            const auto withTempo = analyse (signal, sampleRate, atTempo (120.0));
+            const auto withResolution = analyse (signal, sampleRate, atResolutionOf (ppqn));
             const auto bare = analyse (signal, sampleRate);
 
             EXPECT_EQ (withTempo.ppqn, ppqn) << sampleRate << " Hz";
@@ -121,7 +135,7 @@ TEST (RecordingAnalysis, RemovedMovedAndExtraPulses)
     const auto extraAt = pulseStart (signal, 29) + 300;
     std::fill (signal.begin() + std::ptrdiff_t (extraAt), signal.begin() + std::ptrdiff_t (extraAt + 50), 0.9f);
 
-    const auto report = analyse (signal, 48000.0, { 120.0, std::nullopt });
+    const auto report = analyse (signal, 48000.0, atTempo (120.0));
     ASSERT_EQ (report.missing.size(), 1u);
     EXPECT_NEAR (report.missing[0], 10000.0 / 48000.0, 0.0005);
     ASSERT_EQ (report.extra.size(), 1u);
@@ -130,10 +144,67 @@ TEST (RecordingAnalysis, RemovedMovedAndExtraPulses)
     EXPECT_EQ (report.ppqn, 24);
 }
 
+TEST (RecordingAnalysis, SwungClocksAreMeasuredAgainstTheSwungGrid)
+{
+    const struct
+    {
+        int ppqn;
+        SyncSwingUnit unit;
+        double swing;
+        int pulsesPerPair;
+    } cases[] = {
+        { 24, SyncSwingUnit::sixteenth, 58.0, 12 }, { 24, SyncSwingUnit::eighth, 66.0, 24 },
+        { 4, SyncSwingUnit::sixteenth, 75.0, 2 },   { 96, SyncSwingUnit::sixteenth, 54.0, 48 },
+        { 2, SyncSwingUnit::eighth, 60.0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto settings = atResolution (c.ppqn, SyncShape::square);
+        settings.widthMs = 1.0;
+        settings.swingPercent = c.swing;
+        settings.swingUnit = c.unit;
+        const auto name = std::to_string (c.ppqn) + " PPQN, " + std::to_string (c.swing) + " %";
+        auto signal = render (48000.0, 120.0, 6.0, settings);
+        const auto report = analyse (signal, 48000.0, atTempo (120.0));
+
+        ASSERT_TRUE (report.swingPercent) << name;
+        EXPECT_NEAR (*report.swingPercent, c.swing, 0.5) << name;
+        EXPECT_EQ (report.pulsesPerPair, c.pulsesPerPair) << name;
+        EXPECT_EQ (report.swingUnit, c.unit == SyncSwingUnit::eighth ? 8 : 16) << name;
+        EXPECT_EQ (report.ppqn, c.ppqn) << name;
+        EXPECT_TRUE (report.missing.empty()) << name;
+        EXPECT_TRUE (report.extra.empty()) << name;
+        EXPECT_LE (report.jitterMaxMs, 2000.0 / 48000.0) << name;
+
+        // A pulse taken out is missing where the swung grid had it, and
+        // nothing else moves.
+        const auto removed = pulseStart (signal, 7);
+        std::fill (signal.begin() + std::ptrdiff_t (removed), signal.begin() + std::ptrdiff_t (removed + 48), 0.001f);
+        const auto gap = analyse (signal, 48000.0, atTempo (120.0));
+        ASSERT_EQ (gap.missing.size(), 1u) << name;
+        EXPECT_NEAR (gap.missing[0], double (removed) / 48000.0, 0.0001) << name;
+        EXPECT_TRUE (gap.extra.empty()) << name;
+        EXPECT_LE (gap.jitterMaxMs, 2000.0 / 48000.0) << name;
+    }
+
+    // Stated, where it is too slight to show through jitter.
+    auto settings = atResolution (24, SyncShape::square);
+    settings.swingPercent = 52.0;
+    ClockKnowledge stated = atTempo (120.0);
+    stated.swingPercent = 52.0;
+    stated.swingUnit = 16;
+    stated.ppqn = 24;
+    const auto report = analyse (render (48000.0, 120.0, 4.0, settings), 48000.0, stated);
+    EXPECT_EQ (report.swingPercent, 52.0);
+    EXPECT_EQ (report.swingUnit, 16);
+    EXPECT_LE (report.jitterMaxMs, 2000.0 / 48000.0);
+}
+
 TEST (RecordingAnalysis, InvertedOffsetNoisyHummingAndAcCoupledRecordings)
 {
     const auto clean = render (48000.0, 120.0, 2.0);
-    const auto cleanReport = analyse (clean, 48000.0, { 120.0, std::nullopt });
+    const auto cleanReport = analyse (clean, 48000.0, atTempo (120.0));
     std::mt19937 random (14);
     std::uniform_real_distribution<float> noise (-0.01f, 0.01f); // -40 dBFS
 
@@ -167,7 +238,7 @@ TEST (RecordingAnalysis, InvertedOffsetNoisyHummingAndAcCoupledRecordings)
 
     for (const auto& c : cases)
     {
-        const auto report = analyse (c.signal, 48000.0, { 120.0, std::nullopt });
+        const auto report = analyse (c.signal, 48000.0, atTempo (120.0));
         EXPECT_EQ (report.pulses, cleanReport.pulses) << c.name;
         EXPECT_EQ (report.polarity, c.polarity) << c.name;
         EXPECT_EQ (report.ppqn, 24) << c.name;
@@ -188,7 +259,7 @@ TEST (RecordingAnalysis, ResampledAndDelayedAgainstAReference)
         resampled.push_back (float (original[i] + (t - double (i)) * (original[i + 1] - original[i])));
     }
 
-    const auto report = analyse (resampled, 44100.0, { 120.0, std::nullopt });
+    const auto report = analyse (resampled, 44100.0, atTempo (120.0));
     EXPECT_EQ (report.ppqn, 24);
     EXPECT_LE (report.jitterMaxMs, 0.05);
     EXPECT_TRUE (report.missing.empty());
@@ -276,12 +347,12 @@ TEST (RecordingAnalysis, WidthLevelAndTheirWarnings)
 TEST (RecordingAnalysis, SamplesThatAreNoNumbersCountForNothing)
 {
     auto signal = render (48000.0, 120.0, 1.0);
-    const auto clean = analyse (signal, 48000.0, { 120.0, std::nullopt });
+    const auto clean = analyse (signal, 48000.0, atTempo (120.0));
 
     for (size_t i = 250; i < signal.size(); i += 1000)
         signal[i] = i % 2000 == 250 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
 
-    const auto report = analyse (signal, 48000.0, { 120.0, std::nullopt });
+    const auto report = analyse (signal, 48000.0, atTempo (120.0));
     EXPECT_EQ (report.pulses, clean.pulses);
     EXPECT_EQ (report.ppqn, 24);
     EXPECT_TRUE (std::isfinite (report.jitterRmsMs));

@@ -15,6 +15,8 @@ std::string analyzeUsage()
            "  --polarity positive|negative  (default: found by itself)\n"
            "  --tempo BPM            the tempo the clock should have: fits the resolution, gives the drift\n"
            "  --ppqn N               the clock's resolution (1, 2, 4, 8, 12, 24, 48 or 96): gives the tempo\n"
+           "  --swing PCT            the clock's swing, 50 (straight) to 75, when known (else found by itself)\n"
+           "  --swing-unit 8|16      the unit that swings (with --ppqn: the pulses in a pair)\n"
            "  --reference FILE.wav   the clock as sent (for example quaverline-render's file): the latency\n"
            "  --json FILE            the figures as JSON; - for standard output\n"
            "  --plot FILE.png        timing errors, the spacing's histogram and the first pulse\n"
@@ -72,6 +74,17 @@ ParsedAnalyzeOptions parseAnalyzeOptions (const std::vector<std::string>& argume
         {
             if (const auto choice = readResolutionChoice (option, value, error))
                 options.knowledge.ppqn = syncParameters::resolutions[size_t (*choice)];
+        }
+        else if (option == "--swing")
+        {
+            options.knowledge.swingPercent = readValue (option, value, 50.0, 75.0, parseNumber, error);
+        }
+        else if (option == "--swing-unit")
+        {
+            if (value == "8" || value == "16")
+                options.knowledge.swingUnit = value == "8" ? 8 : 16;
+            else
+                error = "--swing-unit takes 8|16, not \"" + value + "\"";
         }
         else if (option == "--reference" || option == "--json" || option == "--plot")
         {

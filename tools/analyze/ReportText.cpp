@@ -111,12 +111,17 @@ std::string summaryOf (const ClockReport& report, const std::string& recordingNa
     if (report.driftPpm)
         text += format (", drift %+.1f ppm against the stated tempo", *report.driftPpm);
 
+    if (report.swingPercent)
+        text += format (", swing %.1f %%", *report.swingPercent) +
+                (report.swingUnit ? " on " + std::to_string (*report.swingUnit) + "ths"
+                                  : " (pairs of " + std::to_string (report.pulsesPerPair) + " pulses)");
+
     const auto samplesAndMs = [&] (double samples)
     { return format ("%.2f samples", samples) + " (" + format ("%.3f ms", samples * msPerSample) + ")"; };
     text += "\nSpacing: " + samplesAndMs (report.spacingMean) + ", min " + samplesAndMs (report.spacingMin) + ", max " +
             samplesAndMs (report.spacingMax) + "\n";
-    text += "Jitter against a straight line: " + format ("%.4f ms", report.jitterRmsMs) + " RMS, " +
-            format ("%.4f ms", report.jitterMaxMs) + " at worst\n";
+    text += std::string ("Jitter against ") + (report.swingPercent ? "the swung grid: " : "a straight line: ") +
+            format ("%.4f ms", report.jitterRmsMs) + " RMS, " + format ("%.4f ms", report.jitterMaxMs) + " at worst\n";
     text += "Missing pulses: " + std::to_string (report.missing.size()) +
             (report.missing.empty() ? "" : " (" + times (report.missing) + ")") +
             "; extra pulses: " + std::to_string (report.extra.size()) +
@@ -147,6 +152,12 @@ std::string jsonOf (const ClockReport& report)
             "\",\n";
     json += "  \"tempo_bpm\": " + optionalNumber (report.tempoBpm) + ",\n";
     json += "  \"ppqn\": " + optionalNumber (report.ppqn) + ",\n";
+    json += "  \"swing\": " +
+            (report.swingPercent ? "{\"percent\": " + number (*report.swingPercent) +
+                                       ", \"unit\": " + optionalNumber (report.swingUnit) +
+                                       ", \"pulses_per_pair\": " + std::to_string (report.pulsesPerPair) + "}"
+                                 : std::string ("null")) +
+            ",\n";
     json += "  \"spacing_samples\": {\"mean\": " + number (report.spacingMean) +
             ", \"min\": " + number (report.spacingMin) + ", \"max\": " + number (report.spacingMax) + "},\n";
     json += "  \"jitter_ms\": {\"rms\": " + number (report.jitterRmsMs) + ", \"max\": " + number (report.jitterMaxMs) +

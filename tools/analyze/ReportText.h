@@ -11,7 +11,7 @@ namespace quaverline
 std::string summaryOf (const ClockReport& report, const std::string& recordingName);
 
 /** The report as JSON, with the keys pulses, sample_rate, channel (from 1),
-    polarity, tempo_bpm, ppqn, spacing_samples {mean, min, max}, jitter_ms
+    polarity, tempo_bpm, ppqn, swing {percent, unit, pulses_per_pair}, spacing_samples {mean, min, max}, jitter_ms
     {rms, max}, drift_ppm, missing, extra (seconds), width_ms, peak_dbfs,
     latency_ms {mean, min, max} (only with a reference) and warnings. What is
     not known is null.

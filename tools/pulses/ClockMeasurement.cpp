@@ -2,10 +2,13 @@
 
 #include "engine/MusicalTime.h"
 #include "engine/SyncParameters.h"
+#include "tools/pulses/Median.h"
+#include "tools/pulses/SwingGrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <numeric>
 
 namespace quaverline
@@ -13,13 +16,6 @@ namespace quaverline
 
 namespace
 {
-double median (std::vector<double> values)
-{
-    auto middle = values.begin() + std::ptrdiff_t (values.size() / 2);
-    std::nth_element (values.begin(), middle, values.end());
-    return *middle;
-}
-
 double toMs (double samples, double sampleRate)
 {
     return 1000.0 * samples / sampleRate;
@@ -86,6 +82,63 @@ PlacedPulses placePulses (const std::vector<FoundPulse>& pulses, double sampleRa
     return placed;
 }
 
+/** Places each pulse on a swung grid: at the place whose time, counted on the
+    grid from the last pulse placed, is nearest. A pulse less than half the
+    way to the next place is extra; places passed over hold missing pulses.
+*/
+PlacedPulses placeSwungPulses (const std::vector<FoundPulse>& pulses,
+                               const SwingGrid& grid,
+                               double straightSpacing,
+                               double sampleRate,
+                               ClockReport& report)
+{
+    PlacedPulses placed;
+    placed.nominal = straightSpacing;
+    placed.times.push_back (pulses.front().time);
+    placed.places.push_back (0.0);
+    std::vector<double> spacings;
+    long place = 0;
+
+    for (std::size_t k = 1; k < pulses.size(); ++k)
+    {
+        const double last = placed.times.back();
+        const double from = grid.positionOf (place);
+        const auto timeOf = [&] (long p) { return last + (grid.positionOf (p) - from) * straightSpacing; };
+        const double time = pulses[k].time;
+
+        if (time - last < 0.5 * (timeOf (place + 1) - last))
+        {
+            report.extra.push_back (time / sampleRate);
+            continue;
+        }
+
+        auto next = place + 1;
+
+        while (std::abs (timeOf (next + 1) - time) < std::abs (timeOf (next) - time))
+            ++next;
+
+        for (auto passed = place + 1; passed < next; ++passed)
+            report.missing.push_back (timeOf (passed) / sampleRate);
+
+        if (next == place + 1)
+            spacings.push_back (time - last);
+
+        place = next;
+        placed.times.push_back (time);
+        placed.places.push_back (grid.positionOf (place));
+    }
+
+    if (! spacings.empty())
+    {
+        report.spacingMean = std::accumulate (spacings.begin(), spacings.end(), 0.0) / double (spacings.size());
+        const auto [shortest, longest] = std::minmax_element (spacings.begin(), spacings.end());
+        report.spacingMin = *shortest;
+        report.spacingMax = *longest;
+    }
+
+    return placed;
+}
+
 /** The straight line through the pulses, by least squares on their places,
     and each pulse's timing error against it.
 */
@@ -118,6 +171,72 @@ void fitLine (const PlacedPulses& placed, double sampleRate, ClockReport& report
     }
 
     report.jitterRmsMs = std::sqrt (squares / n);
+}
+
+/** The swing of the clock: what its gaps show, and what is stated of it
+    (which wins); nothing for a straight clock.
+*/
+std::optional<SwingOfGaps> swingOf (const std::vector<FoundPulse>& pulses, const ClockKnowledge& knowledge)
+{
+    if (knowledge.swingPercent == 50.0)
+        return std::nullopt;
+
+    std::vector<double> gaps;
+
+    for (std::size_t k = 1; k < pulses.size(); ++k)
+        gaps.push_back (pulses[k].time - pulses[k - 1].time);
+
+    auto swing = swingOfGaps (gaps);
+
+    // A stated swing where the gaps show none (a slight swing lost in jitter):
+    // the straight spacing is the middle gap, the pair from the unit.
+    if (! swing && knowledge.swingPercent && knowledge.swingUnit && knowledge.ppqn && gaps.size() >= 2)
+        swing = SwingOfGaps { 0.5, 0, median (gaps) };
+
+    if (! swing)
+        return std::nullopt;
+
+    if (knowledge.swingPercent)
+        swing->swing = *knowledge.swingPercent / 100.0;
+
+    if (knowledge.swingUnit && knowledge.ppqn && *knowledge.ppqn * 8 % *knowledge.swingUnit == 0)
+        swing->pulsesPerPair = *knowledge.ppqn * 8 / *knowledge.swingUnit;
+
+    return swing->pulsesPerPair >= 2 ? swing : std::nullopt;
+}
+
+/** The pulses placed on the swung grid, at the place in its pair of the first
+    pulse that fits the first few thousand pulses best.
+*/
+PlacedPulses placeOnSwungGrid (const std::vector<FoundPulse>& pulses,
+                               const SwingOfGaps& swing,
+                               double sampleRate,
+                               ClockReport& report)
+{
+    SwingGrid grid { swing.swing, swing.pulsesPerPair, 0 };
+    const std::vector<FoundPulse> first (pulses.begin(),
+                                         pulses.begin() + std::ptrdiff_t (std::min<std::size_t> (pulses.size(), 4000)));
+    double best = std::numeric_limits<double>::infinity();
+    int bestPhase = 0;
+
+    for (int phase = 0; phase < grid.pulsesPerPair; ++phase)
+    {
+        grid.phase = phase;
+        ClockReport trial;
+        fitLine (placeSwungPulses (first, grid, swing.straightSpacing, sampleRate, trial), sampleRate, trial);
+        const double misfit = trial.jitterRmsMs + double (trial.missing.size() + trial.extra.size());
+
+        if (misfit < best)
+        {
+            best = misfit;
+            bestPhase = phase;
+        }
+    }
+
+    grid.phase = bestPhase;
+    report.swingPercent = 100.0 * swing.swing;
+    report.pulsesPerPair = swing.pulsesPerPair;
+    return placeSwungPulses (pulses, grid, swing.straightSpacing, sampleRate, report);
 }
 
 /** Tempo and resolution from the fitted spacing and what is known. */
@@ -244,9 +363,17 @@ ClockReport measureClock (const FoundPulses& found,
     if (found.pulses.size() < 2)
         return report;
 
-    const auto placed = placePulses (found.pulses, sampleRate, report);
+    const auto swing = swingOf (found.pulses, knowledge);
+    const auto placed = swing ? placeOnSwungGrid (found.pulses, *swing, sampleRate, report)
+                              : placePulses (found.pulses, sampleRate, report);
     fitLine (placed, sampleRate, report);
     nameTempo (knowledge, sampleRate, report);
+
+    // The unit: a pair of eighths is a quarter note's pulses, of sixteenths half that.
+    if (swing && report.ppqn)
+        for (const int unit : { 8, 16 })
+            if (*report.ppqn * 8 == unit * report.pulsesPerPair)
+                report.swingUnit = unit;
     measureShape (found.pulses, sampleRate, report);
 
     if (reference != nullptr && ! reference->pulses.empty())

@@ -100,6 +100,15 @@ struct ClockReport
     std::optional<double> pulseRateHz; // when neither tempo nor resolution is known
     std::optional<double> driftPpm;    // against a stated tempo
 
+    /** A swung clock: where the second unit of each pair starts, in percent
+        of the pair, the pulses in a pair and the unit (8 or 16, when the
+        resolution is known). Missing and extra pulses and the jitter are
+        then measured against the swung grid.
+    */
+    std::optional<double> swingPercent;
+    int pulsesPerPair = 0;
+    std::optional<int> swingUnit;
+
     std::vector<double> missing; // seconds: where pulses should have been
     std::vector<double> extra;   // seconds
 
@@ -118,6 +127,8 @@ struct ClockKnowledge
 {
     std::optional<double> tempoBpm;
     std::optional<int> ppqn;
+    std::optional<double> swingPercent; // 50: straight
+    std::optional<int> swingUnit;       // 8 or 16
 };
 
 /** Measures found pulses (at least two); with a reference, the latency of each
