@@ -16,18 +16,27 @@ namespace quaverline
 */
 struct Swing
 {
-    double amount = 0.5; // S, from 0.5 (straight) to 0.75
-    double pairLength = 0.5;
+    Swing() = default;
+
+    Swing (double amountToUse, double pairLengthToUse) noexcept
+        : amount (amountToUse)
+        , pairLength (pairLengthToUse)
+        , firstRate (1.0 / (2.0 * amountToUse))
+        , secondRate (1.0 / (2.0 * (1.0 - amountToUse)))
+    {
+    }
 
     bool isOn() const noexcept { return amount != 0.5; }
 
     /** A played position in the bar on the straight grid, with how far the
-        straight grid moves while the played position moves by one.
+        straight grid moves while the played position moves by one, and the
+        start of the pair it is in.
     */
     struct Straight
     {
         double inBar;
         double rate;
+        double pairStart;
     };
 
     Straight straightOf (double inBar, double barLength) const noexcept
@@ -37,19 +46,25 @@ struct Swing
         const double split = amount * pairLength;
 
         if (! (inPair >= 0.0) || pairStart + pairLength > barLength)
-            return { inBar, 1.0 };
+            return { inBar, 1.0, pairStart };
 
         if (inPair < split)
-            return { pairStart + inPair / (2.0 * amount), 1.0 / (2.0 * amount) };
+            return { pairStart + inPair * firstRate, firstRate, pairStart };
 
-        return { pairStart + pairLength / 2.0 + (inPair - split) / (2.0 * (1.0 - amount)),
-                 1.0 / (2.0 * (1.0 - amount)) };
+        return { pairStart + pairLength / 2.0 + (inPair - split) * secondRate, secondRate, pairStart };
     }
 
-    /** Where a position in the bar on the straight grid is played. */
-    double playedOf (double straightInBar, double barLength) const noexcept
+    /** Where a position in the bar on the straight grid is played, given the
+        start of a pair at or before it (for a position in that pair, no
+        remainder is needed).
+    */
+    double playedOf (double straightInBar, double pairAtOrBefore, double barLength) const noexcept
     {
-        const double inPair = exactRemainder (straightInBar, pairLength);
+        double inPair = straightInBar - pairAtOrBefore;
+
+        if (! (inPair >= 0.0 && inPair < pairLength))
+            inPair = exactRemainder (straightInBar, pairLength);
+
         const double pairStart = straightInBar - inPair;
 
         if (! (inPair >= 0.0) || pairStart + pairLength > barLength)
@@ -60,6 +75,12 @@ struct Swing
 
         return pairStart + amount * pairLength + (inPair - pairLength / 2.0) * 2.0 * (1.0 - amount);
     }
+
+    double amount = 0.5; // S, from 0.5 (straight) to 0.75
+    double pairLength = 0.5;
+
+private:
+    double firstRate = 1.0, secondRate = 1.0;
 };
 
 } // namespace quaverline

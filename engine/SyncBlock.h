@@ -88,8 +88,8 @@ struct SyncBlock
         barEvery = std::clamp (settings.barEvery, 1, 64);
 
         const double swingPercent = std::isfinite (settings.swingPercent) ? settings.swingPercent : 50.0;
-        swing.amount = std::clamp (swingPercent, 50.0, 75.0) / 100.0;
-        swing.pairLength = settings.swingUnit == SyncSwingUnit::eighth ? 1.0 : 0.5;
+        swing = Swing (std::clamp (swingPercent, 50.0, 75.0) / 100.0,
+                       settings.swingUnit == SyncSwingUnit::eighth ? 1.0 : 0.5);
 
         start = settings.start;
         square = settings.shape == SyncShape::square;
@@ -155,36 +155,40 @@ struct SyncBlock
     }
 
     /** Where a position is between a clock's ticks, spacing apart, on the
-        swung grid, and how far that grid moves while the position moves by one.
+        swung grid, and how far that grid moves while the position moves by
+        one; with where the position is in its bar and pair, for
+        distanceToNextTick.
     */
     struct TickPhase
     {
         double phase;
-        double rate;
+        double rate = 1.0;
+        double inBar = 0.0;
+        double straightInBar = 0.0;
+        double pairStart = 0.0;
     };
 
     TickPhase tickPhaseOf (double position, double spacing) const noexcept
     {
         if (! swing.isOn())
-            return { exactRemainder (position, spacing), 1.0 };
+            return { exactRemainder (position, spacing) };
 
         const double inBar = positionInBar (position);
         const auto straight = swing.straightOf (inBar, barLength);
-        return { exactRemainder (position - inBar + straight.inBar, spacing), straight.rate };
+        const double phase = exactRemainder (position - inBar + straight.inBar, spacing);
+        return { phase, straight.rate, inBar, straight.inBar, straight.pairStart };
     }
 
-    /** How far a position is from the next tick on the swung grid, given its
-        tick phase; never past the bar's end, where the pairs start anew.
+    /** How far a position is from the next tick, given its tick phase; never
+        past the bar's end, where the pairs start anew.
     */
-    double distanceToNextTick (double position, const TickPhase& tick, double spacing) const noexcept
+    double distanceToNextTick (const TickPhase& tick, double spacing) const noexcept
     {
         if (! swing.isOn())
             return spacing - tick.phase;
 
-        const double inBar = positionInBar (position);
-        const double straightInBar = swing.straightOf (inBar, barLength).inBar;
-        const double next = swing.playedOf (straightInBar - tick.phase + spacing, barLength);
-        return std::min (next, barLength) - inBar;
+        const double next = swing.playedOf (tick.straightInBar - tick.phase + spacing, tick.pairStart, barLength);
+        return std::min (next, barLength) - tick.inBar;
     }
 
     /** The host's bar length, or 4/4 for a time signature no bar can have. */

@@ -260,7 +260,7 @@ int64_t SyncClockRenderer::quietWhileCounting (double position,
 
     // A pulse under way goes on to its end, which is decided on its own; between
     // pulses, the stretch ends short of the next tick and the next bar start.
-    const auto tick = clock.pulse.active ? SyncBlock::TickPhase { 0.0, 1.0 } : block.tickPhaseOf (position, spacing);
+    const auto tick = clock.pulse.active ? SyncBlock::TickPhase { 0.0 } : block.tickPhaseOf (position, spacing);
     const bool swung = block.swing.isOn();
 
     if (clock.pulse.active)
@@ -268,8 +268,7 @@ int64_t SyncClockRenderer::quietWhileCounting (double position,
     else if (tick.phase <= increment * (swung ? 3.0 : 1.0)) // the swung grid moves up to twice as fast
         return 0;
     else
-        count = std::min (count,
-                          samplesShortOf (block.distanceToNextTick (position, tick, spacing), block) - (swung ? 2 : 0));
+        count = std::min (count, samplesShortOf (block.distanceToNextTick (tick, spacing), block));
 
     if (barOutput && barPulse.active)
         count = std::min<int64_t> (count, barPulse.remaining());
@@ -290,15 +289,33 @@ int64_t SyncClockRenderer::quietWhileCounting (double position,
     if (count <= 0)
         return 0;
 
-    const PositionBounds bounds (position, 0, count - 1, increment);
+    PositionBounds bounds (position, 0, count - 1, increment);
 
     if (! (bounds.high < 1.0e15))
         return 0;
 
-    // On the swung grid the stretch keeps two samples clear of the ticks on
-    // both sides instead, far more than the rounding of the grid's positions.
-    if (! clock.pulse.active && swung && ! (increment > bounds.high * 1.0e-9))
-        return 0;
+    // On the swung grid, the phase at the stretch's last position (at most)
+    // has grown from the first's and is still short of the next tick, by far
+    // more than the grid's rounding; where that is in doubt, the stretch stops
+    // two samples short of the tick instead. A sample moves by less than a
+    // billionth of the position, or is decided on its own.
+    if (! clock.pulse.active && swung)
+    {
+        if (! (increment > bounds.high * 1.0e-9))
+            return 0;
+
+        const double atEnd = block.tickPhaseOf (bounds.high, spacing).phase;
+
+        if (! (atEnd > tick.phase && atEnd < spacing - 1.0e-12 * (bounds.high + 1.0)))
+        {
+            count = std::min (count, samplesShortOf (block.distanceToNextTick (tick, spacing), block) - 2);
+
+            if (count <= 0)
+                return 0;
+
+            bounds = PositionBounds (position, 0, count - 1, increment);
+        }
+    }
 
     if (! clock.pulse.active && ! swung &&
         ! bounds.phasesFrom (position, tick.phase, spacing).within (increment, spacing))
