@@ -5,6 +5,7 @@
 // and writes byte for byte.
 
 #include "engine/SyncParameters.h"
+#include "engine/SyncPresets.h"
 #include "tests/hosts/SyncReference.h"
 #include "tests/support/HostileBytes.h"
 #include "tests/support/TestData.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace quaverline::test
@@ -26,9 +28,10 @@ using namespace vst3host;
 
 /** Forty stereo blocks from a host playing from 0 at 120 bpm, with the given
     parameter changes in the first; the left channel, the right checked to
-    be the same.
+    be the same unless the right output is another.
 */
-std::vector<float> renderFromTheStart (const Vst3Host& host, Vst::IParameterChanges* firstChanges)
+std::vector<float>
+    renderFromTheStart (const Vst3Host& host, Vst::IParameterChanges* firstChanges, bool rightIsLeft = true)
 {
     Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
     EXPECT_EQ (host.processor->setupProcessing (setup), kResultOk);
@@ -41,7 +44,7 @@ std::vector<float> renderFromTheStart (const Vst3Host& host, Vst::IParameterChan
     {
         auto context = playing (120.0, block * blockSize, sampleRate);
         const auto [left, right] = host.processStereo (&context, block == 0 ? firstChanges : nullptr, blockSize);
-        EXPECT_EQ (left, right);
+        EXPECT_TRUE (! rightIsLeft || left == right);
         signal.insert (signal.end(), left.begin(), left.end());
     }
 
@@ -123,6 +126,35 @@ TEST (Vst3SyncHost, AStateSavedByTheLinuxBuildOpensAsItWasSaved)
     EXPECT_NE (savedAgain.find ("<PARAM id=\"swing\" value=\"50.0\"/>"), std::string::npos);
 
     EXPECT_EQ (renderFromTheStart (host, nullptr), engineSignal (atFourPpqn(), 40));
+}
+
+TEST (Vst3SyncHost, TheProgramListIsThePresets)
+{
+    Vst3Host host;
+    ASSERT_TRUE (host.open());
+    std::optional<Vst::ParameterInfo> program;
+
+    for (int32 index = 0; index < host.controller->getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info {};
+        ASSERT_EQ (host.controller->getParameterInfo (index, info), kResultOk);
+
+        if ((info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
+            program = info;
+    }
+
+    ASSERT_TRUE (program.has_value());
+    ASSERT_EQ (program->stepCount, 6);
+    Vst::String128 name {};
+    ASSERT_EQ (host.controller->getParamStringByValue (program->id, 5.0 / 6.0, name), kResultOk);
+    EXPECT_EQ (toAscii (name), "2 devices: 24 + 2 PPQN");
+
+    // Choosing "Modular: 4 PPQN + reset" sets the parameters the clock renders with.
+    host.controller->setParamNormalized (program->id, 3.0 / 6.0);
+    const auto& preset = syncPresets::all()[3];
+    ASSERT_EQ (preset.name, "Modular: 4 PPQN + reset");
+    EXPECT_EQ (renderFromTheStart (host, nullptr, false),
+               engineSignal (syncParameters::settingsFrom (preset.values), 40));
 }
 
 TEST (Vst3SyncHost, TheClassIdIsTheOneProjectsSaved)

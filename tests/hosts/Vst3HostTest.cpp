@@ -26,16 +26,6 @@ namespace identity = quaverline::identity;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-std::string toAscii (const Vst::TChar* text)
-{
-    std::string ascii;
-
-    for (; *text != 0; ++text)
-        ascii += static_cast<char> (*text);
-
-    return ascii;
-}
-
 float valueOfIndex (int index)
 {
     return static_cast<float> (index / 30.0);

@@ -263,6 +263,17 @@ public:
     std::vector<std::pair<Vst::ParamID, Vst::ParamValue>> edits;
 };
 
+/** A plug-in's UTF-16 text of ASCII characters, as a string. */
+inline std::string toAscii (const Vst::TChar* text)
+{
+    std::string ascii;
+
+    for (; *text != 0; ++text)
+        ascii += static_cast<char> (*text);
+
+    return ascii;
+}
+
 /** A class ID as hosts write it into projects: 32 hexadecimal digits, the
     same on every system (whose TUIDs lay out the bytes their own way).
 */

@@ -55,6 +55,8 @@ TEST (JackOptions, ReadsTheClockAsQuaverlineRenderDoes)
         { "--resolution", "4", "--shape", "square", "--width", "10", "--right", "run" },
         { "--level=-6", "--polarity", "negative", "--offset", "-12.5", "--idle", "silent", "--start", "beat" },
         { "--resolution", "48", "--time-signature", "5/8", "--start", "now" },
+        { "--preset", "Modular: 1 PPQN + reset", "--bar-every", "4", "--swing", "60", "--swing-unit", "8" },
+        { "--right", "clock2", "--resolution2", "96" },
     };
 
     for (const auto& clock : clocks)
@@ -67,6 +69,8 @@ TEST (JackOptions, ReadsTheClockAsQuaverlineRenderDoes)
         EXPECT_EQ (jack->sync, render->sync);
         EXPECT_EQ (jack->timeSignatureIndex, render->timeSignatureIndex);
     }
+
+    EXPECT_TRUE (parseJackOptions ({ "--list-presets" }).options->listPresets);
 }
 
 } // namespace quaverline::test
