@@ -23,26 +23,6 @@ namespace
 constexpr int sampleRate = 48000;
 constexpr double tempo = 120.0;
 constexpr int recordingLength = 4 * sampleRate;
-
-/** Connects the first audio output of a client to the recorder, once it has one. */
-bool connectFrom (const JackCycleRecorder& recorder, const std::string& client)
-{
-    const auto pattern = "^" + client + ":";
-
-    return waitFor (
-        [&]
-        {
-            const auto** ports =
-                jack_get_ports (recorder.get(), pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-
-            if (ports == nullptr)
-                return false;
-
-            const auto connected = jack_connect (recorder.get(), ports[0], "recorder:in_1") == 0;
-            jack_free (ports);
-            return connected;
-        });
-}
 } // namespace
 
 TEST (JalvEndToEnd, PulsesFallWhereTheEngineSays)
@@ -56,7 +36,7 @@ TEST (JalvEndToEnd, PulsesFallWhereTheEngineSays)
 
     const ChildProcess jalv ({ "jalv", "-x", "-n", "quaverline", QUAVERLINE_LV2_URI },
                              JackTestServer::logPath ("jalv"));
-    ASSERT_TRUE (connectFrom (recorder, "quaverline"))
+    ASSERT_TRUE (recorder.connectFirstOutputOf ("quaverline"))
         << "jalv did not start: see " << JackTestServer::logPath ("jalv");
 
     recorder.startRecording();

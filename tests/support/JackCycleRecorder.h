@@ -49,6 +49,26 @@ public:
         jack_activate (client);
     }
 
+    /** Connects the first audio output of a client to input 1, once the client has one. */
+    bool connectFirstOutputOf (const std::string& clientName) const
+    {
+        const auto pattern = "^" + clientName + ":";
+
+        return waitFor (
+            [&]
+            {
+                const auto** ports =
+                    jack_get_ports (client, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+
+                if (ports == nullptr)
+                    return false;
+
+                const auto connected = jack_connect (client, ports[0], "recorder:in_1") == 0;
+                jack_free (ports);
+                return connected;
+            });
+    }
+
     ~JackCycleRecorder()
     {
         if (client != nullptr)
