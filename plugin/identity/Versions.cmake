@@ -5,5 +5,5 @@
 
 # Quaverline's is part of its frozen host contract.
 set (QUAVERLINE_VERSION "1.0.4")
-set (QUAVERLINE_SYNC_VERSION "1.0.0")
-set (QUAVERLINE_RELEASE_VERSION "1.0.4")
+set (QUAVERLINE_SYNC_VERSION "1.1.0")
+set (QUAVERLINE_RELEASE_VERSION "1.1.0")
