@@ -14,8 +14,11 @@ namespace quaverline
     bar, a start, a pulse and outputs of the user's choice.
 
     Positions are those of repeated addition from the host's position (moved
-    by the offset); a tick is the float value of 1 / resolution quarter notes;
-    the bar is set by hand or the host's, counted from the host's bar start.
+    by the offset); a tick is the float value of 1 / resolution quarter notes,
+    moved by the swing (engine/Swing.h) when there is one; the bar is set by
+    hand or the host's, counted from the host's bar start. "Clock 2" on the
+    right output is this clock again at its own resolution, with a machine of
+    its own.
     With 24 PPQN, a bar set by hand, "Next bar", the classic pulse at its level,
     positive, no offset, the right output on "Clock" and the classic idle
     signal, the left output is the classic clock's, sample for sample.

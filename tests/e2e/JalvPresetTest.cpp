@@ -92,13 +92,7 @@ TEST (JalvPreset, APresetsURIStartsTheClockItDescribes)
     ASSERT_TRUE (recorder.connectFirstOutputOf ("sync"))
         << "jalv did not start: see " << JackTestServer::logPath ("jalv");
 
-    recorder.startRecording();
-    jack_transport_locate (recorder.get(), 0);
-    jack_transport_start (recorder.get());
-    ASSERT_TRUE (waitFor ([&] { return recorder.hasRolled (recordingLength) || recorder.isFull(); }));
-    jack_transport_stop (recorder.get());
-
-    auto recording = recorder.rolling (recorder.finish(), 0);
+    auto recording = recorder.recordFromTheStart (recordingLength);
     ASSERT_TRUE (recording.isContiguous()) << "the transport skipped frames";
     ASSERT_GE (recording.samples.size(), size_t (recordingLength));
 

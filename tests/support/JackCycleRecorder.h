@@ -156,6 +156,20 @@ public:
         return received;
     }
 
+    /** As the timebase master: starts the transport from frame 0, records
+        input 1 until it has rolled for this many frames (or is full), stops
+        the transport and hands back what the input received while it rolled.
+    */
+    RollingRecording recordFromTheStart (jack_nframes_t frames)
+    {
+        startRecording();
+        jack_transport_locate (client, 0);
+        jack_transport_start (client);
+        waitFor ([&] { return hasRolled (frames) || isFull(); });
+        jack_transport_stop (client);
+        return rolling (finish(), 0);
+    }
+
 private:
     static int process (jack_nframes_t numFrames, void* arg)
     {

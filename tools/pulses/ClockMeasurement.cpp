@@ -30,6 +30,18 @@ struct PlacedPulses
     std::vector<double> times, places;
 };
 
+/** The mean, shortest and longest of the spacings between neighbouring pulses. */
+void reportSpacings (const std::vector<double>& spacings, ClockReport& report)
+{
+    if (spacings.empty())
+        return;
+
+    report.spacingMean = std::accumulate (spacings.begin(), spacings.end(), 0.0) / double (spacings.size());
+    const auto [shortest, longest] = std::minmax_element (spacings.begin(), spacings.end());
+    report.spacingMin = *shortest;
+    report.spacingMax = *longest;
+}
+
 /** Places each pulse in the clock: a gap of about two or more spacings holds
     missing pulses, one of less than half a spacing an extra pulse.
 */
@@ -71,14 +83,7 @@ PlacedPulses placePulses (const std::vector<FoundPulse>& pulses, double sampleRa
         placed.places.push_back (place);
     }
 
-    if (! spacings.empty())
-    {
-        report.spacingMean = std::accumulate (spacings.begin(), spacings.end(), 0.0) / double (spacings.size());
-        const auto [shortest, longest] = std::minmax_element (spacings.begin(), spacings.end());
-        report.spacingMin = *shortest;
-        report.spacingMax = *longest;
-    }
-
+    reportSpacings (spacings, report);
     return placed;
 }
 
@@ -128,14 +133,7 @@ PlacedPulses placeSwungPulses (const std::vector<FoundPulse>& pulses,
         placed.places.push_back (grid.positionOf (place));
     }
 
-    if (! spacings.empty())
-    {
-        report.spacingMean = std::accumulate (spacings.begin(), spacings.end(), 0.0) / double (spacings.size());
-        const auto [shortest, longest] = std::minmax_element (spacings.begin(), spacings.end());
-        report.spacingMin = *shortest;
-        report.spacingMax = *longest;
-    }
-
+    reportSpacings (spacings, report);
     return placed;
 }
 
