@@ -10,8 +10,17 @@ struct AllocationCase
     const char* name;
     int numChannels;
     int blockSize;
-    std::function<void (FakePlayHead&)> setUp;
+    std::function<void (FakePlayHead&, juce::AudioProcessor&)> setUp;
 };
+
+/** Sets a parameter of that ID to a plain value, where the product has one. */
+void setIfThere (juce::AudioProcessor& processor, const juce::String& id, float plainValue)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == id)
+            ranged->setValueNotifyingHost (ranged->convertTo0to1 (plainValue));
+}
 
 void PrintTo (const AllocationCase& c, std::ostream* os)
 {
@@ -26,7 +35,7 @@ TEST_P (ProcessBlockAllocations, AllocateNothing)
 {
     const auto& c = GetParam();
     prepare (sampleRate, 64); // blocks are longer than announced
-    c.setUp (playHead);
+    c.setUp (playHead, *processor);
 
     juce::AudioBuffer<float> buffer (c.numChannels, c.blockSize);
     juce::MidiBuffer midi;
@@ -43,10 +52,21 @@ TEST_P (ProcessBlockAllocations, AllocateNothing)
 INSTANTIATE_TEST_SUITE_P (
     ProcessorTest,
     ProcessBlockAllocations,
-    testing::Values (AllocationCase { "Stopped", 2, 4096, [] (FakePlayHead&) {} },
-                     AllocationCase { "Counting", 2, 4096, [] (FakePlayHead& p) { p.play (120.0, 0.0); } },
-                     AllocationCase { "DoubleRate", 8, 4096, [] (FakePlayHead& p) { p.play (120.0, 0.25); } },
-                     AllocationCase { "OddBlock", 3, 1, [] (FakePlayHead& p) { p.play (97.3, 0.0); } }),
+    testing::Values (
+        AllocationCase { "Stopped", 2, 4096, [] (FakePlayHead&, juce::AudioProcessor&) {} },
+        AllocationCase { "Counting", 2, 4096, [] (FakePlayHead& p, juce::AudioProcessor&) { p.play (120.0, 0.0); } },
+        AllocationCase { "DoubleRate", 8, 4096, [] (FakePlayHead& p, juce::AudioProcessor&) { p.play (120.0, 0.25); } },
+        AllocationCase { "OddBlock", 3, 1, [] (FakePlayHead& p, juce::AudioProcessor&) { p.play (97.3, 0.0); } },
+        // Quaverline Sync's swing and second clock (nothing to set in Quaverline).
+        AllocationCase { "SwingAndClock2",
+                         2,
+                         4096,
+                         [] (FakePlayHead& p, juce::AudioProcessor& processor)
+                         {
+                             setIfThere (processor, "swing", 66.0f);
+                             setIfThere (processor, "right", 3.0f);
+                             p.play (120.0, 0.0);
+                         } }),
     caseName<AllocationCase>);
 
 TEST (AllocationCounter, SeesAnAllocation)
