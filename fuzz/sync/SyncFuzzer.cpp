@@ -1,8 +1,9 @@
 // Quaverline Sync's engine under any transport, host bar and settings: plain
 // values from anywhere (hosts, files) through the parameter rules, and block
 // lengths, tempos, positions, bar starts, time signatures and rates of any
-// kind. The signal must stay within the pulse level on both outputs, and be
-// bit for bit what the sample-by-sample reference renders.
+// kind. The signal must stay within the pulse level on both outputs, and with
+// the settings 1.0 had, be bit for bit what the sample-by-sample reference
+// renders.
 
 #include "engine/SyncClockRenderer.h"
 #include "engine/SyncParameters.h"
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     reference.setSampleRate (sampleRate);
     static float left[maximumBlock], right[maximumBlock];
     static float expectedLeft[maximumBlock], expectedRight[maximumBlock];
+    bool onlySettingsOf10 = true;
 
     while (! input.isEmpty())
     {
@@ -88,9 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (! fuzz::withinFullScale (left, numSamples) || ! fuzz::withinFullScale (right, numSamples))
             __builtin_trap();
 
+        // While every block has had settings that 1.0 had, the signal is the
+        // 1.0 reference's; after swing, Clock 2 or a bar pulse every N bars
+        // (which leave the clock elsewhere), it stays in bounds.
+        onlySettingsOf10 = onlySettingsOf10 && settings.swingPercent == 50.0 &&
+                           settings.right != SyncRightOutput::clock2 && settings.barEvery == 1;
         const auto bytes = sizeof (float) * size_t (std::max (numSamples, 0));
-        if (std::memcmp (left, expectedLeft, bytes) != 0 ||
-            (withRight && std::memcmp (right, expectedRight, bytes) != 0))
+        if (onlySettingsOf10 && (std::memcmp (left, expectedLeft, bytes) != 0 ||
+                                 (withRight && std::memcmp (right, expectedRight, bytes) != 0)))
             __builtin_trap();
 
         if (input.takeBool())
