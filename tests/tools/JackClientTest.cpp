@@ -9,9 +9,9 @@
 #include "tests/support/JackCycleRecorder.h"
 #include "tests/support/JackTestServer.h"
 #include "tests/support/RunCommand.h"
-#include "tools/pulses/ClockSignalAnalysis.h"
 #include "tools/jack/ClockCycle.h"
 #include "tools/jack/JackOptions.h"
+#include "tools/pulses/ClockSignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +366,12 @@ TEST_F (JackClient, RefusesWhatItCannotDoAndLeavesNothingConnected)
         { "--name a:b", 2, "--name cannot hold a colon" },
         { "--connect", 2, "--connect needs a value" },
         { "--loud", 2, "unknown option \"--loud\"" },
+        { "--input system:capture_1", 2, "--input is for --calibrate" },
+        { "--calibrate --connect a:b", 2, "--calibrate takes --connect OUT" },
+        { "--calibrate --connect a:b --input c:d --master", 2, "no --master or --play with it" },
+        { "--calibrate --connect a:b --input capture", 2, "--input takes a port as client:port" },
+        { "--calibrate --connect recorder:in_1 --input nowhere:out", 1, "there is no JACK port \"nowhere:out\"" },
+        { "--calibrate --connect recorder:in_1 --input recorder:in_2", 1, "\"recorder:in_2\" is not an audio output" },
     };
 
     // A clock of its own, whose output ports are no inputs to connect to.

@@ -3,42 +3,11 @@
 #include "engine/MusicalTime.h"
 #include "engine/TimeSignature.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 namespace quaverline
 {
-
-namespace
-{
-bool serverIsRunning()
-{
-    auto* probe = jack_client_open ("quaverline-probe", JackNoStartServer, nullptr);
-
-    if (probe != nullptr)
-        jack_client_close (probe);
-
-    return probe != nullptr;
-}
-
-std::string openError (jack_status_t status, const std::string& name)
-{
-    // JACK 2 says only that it could not connect when the name is taken.
-    if ((status & JackNameNotUnique) != 0 || serverIsRunning())
-        return "a JACK client called \"" + name + "\" is already running: choose another name with --name";
-
-    return "no JACK server is running: start jackd or the PipeWire JACK server first";
-}
-
-/** JACK's own messages say in its words what ours say in the user's. */
-void ignoreMessage (const char*) {}
-} // namespace
-
-void ClockClient::ClientCloser::operator() (jack_client_t* client) const noexcept
-{
-    jack_client_close (client);
-}
 
 ClockClient::ClockClient (Key, const JackOptions& optionsToUse)
     : options (optionsToUse)
@@ -51,17 +20,10 @@ ClockClient::ClockClient (Key, const JackOptions& optionsToUse)
 std::unique_ptr<ClockClient> ClockClient::open (const JackOptions& options, std::string& error)
 {
     auto self = std::make_unique<ClockClient> (Key(), options);
-    jack_set_error_function (ignoreMessage);
-    jack_set_info_function (ignoreMessage);
-    jack_status_t status {};
-    self->client.reset (
-        jack_client_open (options.clientName.c_str(), jack_options_t (JackNoStartServer | JackUseExactName), &status));
+    self->client = openJackClient (options.clientName, error);
 
     if (self->client == nullptr)
-    {
-        error = openError (status, options.clientName);
         return nullptr;
-    }
 
     auto* jack = self->client.get();
     self->left = jack_port_register (jack, "clock_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -101,28 +63,11 @@ std::string ClockClient::start()
 
 std::string ClockClient::connect()
 {
-    auto* jack = client.get();
-    const jack_port_t* outputs[] { left, right };
+    jack_port_t* outputs[] { left, right };
 
     for (size_t index = 0; index < options.connections.size(); ++index)
-    {
-        const auto& name = options.connections[index];
-        const auto* port = jack_port_by_name (jack, name.c_str());
-
-        if (port == nullptr)
-            return "there is no JACK port \"" + name + "\" to connect to (jack_lsp lists them)";
-
-        const auto* type = jack_port_type (port);
-
-        if ((jack_port_flags (port) & JackPortIsInput) == 0 || type == nullptr ||
-            std::strcmp (type, JACK_DEFAULT_AUDIO_TYPE) != 0)
-            return "\"" + name + "\" is not an audio input";
-
-        if (const auto result = jack_connect (jack, jack_port_name (outputs[index]), name.c_str());
-            result != 0 && result != EEXIST)
-            return "the JACK server did not connect " + std::string (jack_port_name (outputs[index])) + " to \"" +
-                   name + "\"";
-    }
+        if (auto error = connectToAudioPort (client.get(), outputs[index], options.connections[index]); ! error.empty())
+            return error;
 
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "tools/jack/ClockCycle.h"
 #include "tools/jack/JackOptions.h"
+#include "tools/jack/JackPorts.h"
 #include "tools/jack/TimebaseMaster.h"
 
 #include <jack/jack.h>
@@ -70,11 +71,6 @@ public:
     ClockClient& operator= (const ClockClient&) = delete;
 
 private:
-    struct ClientCloser
-    {
-        void operator() (jack_client_t* client) const noexcept;
-    };
-
     static int process (jack_nframes_t numFrames, void* self) noexcept;
     static void timebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self) noexcept;
     static int sampleRateChanged (jack_nframes_t sampleRate, void* self) noexcept;
@@ -95,7 +91,7 @@ private:
     std::array<char, 256> shutdownText {};
 
     // Last, so that it closes (and stops calling back) before the rest goes.
-    std::unique_ptr<jack_client_t, ClientCloser> client;
+    JackClientHandle client;
 };
 
 } // namespace quaverline

@@ -18,7 +18,22 @@ bool startsOption (const std::string& argument)
 bool takesValue (const std::string& option)
 {
     const auto name = option.substr (0, option.find ('='));
-    return name == "--connect" || name == "--name" || name == "--tempo" || name == "--meter" || isClockOption (name);
+    return name == "--connect" || name == "--name" || name == "--tempo" || name == "--meter" || name == "--input" ||
+           isClockOption (name);
+}
+
+std::string checkCalibration (const JackOptions& options)
+{
+    if (! options.calibrate)
+        return options.calibrationInput.empty() ? std::string() : "--input is for --calibrate";
+
+    if (options.connections.size() != 1 || options.calibrationInput.empty())
+        return "--calibrate takes --connect OUT (the output the pulses go to) and --input IN (where they come back)";
+
+    if (options.master || options.play)
+        return "--calibrate measures the latency and plays no clock: no --master or --play with it";
+
+    return {};
 }
 
 std::string checkName (const std::string& name)
@@ -51,9 +66,9 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
             takeListPresets (option, options))
             continue;
 
-        if (option == "--master" || option == "--play")
+        if (option == "--master" || option == "--play" || option == "--calibrate")
         {
-            (option == "--master" ? options.master : options.play) = true;
+            (option == "--master" ? options.master : option == "--play" ? options.play : options.calibrate) = true;
             continue;
         }
 
@@ -75,6 +90,10 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
 
             while (i + 1 < arguments.size() && ! startsOption (arguments[i + 1]))
                 options.connections.push_back (arguments[++i]);
+        }
+        else if (option == "--input")
+        {
+            options.calibrationInput = value;
         }
         else if (option == "--name")
         {
@@ -109,9 +128,15 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
     if (error.empty() && options.connections.size() > 2)
         error = "--connect takes one or two ports: clock_left's, then clock_right's";
 
+    if (error.empty())
+        error = checkCalibration (options);
+
     for (const auto& port : options.connections)
         if (error.empty() && (port.empty() || port.find (':') == std::string::npos))
             error = "--connect takes ports as client:port, not \"" + port + "\"";
+
+    if (error.empty() && options.calibrate && options.calibrationInput.find (':') == std::string::npos)
+        error = "--input takes a port as client:port, not \"" + options.calibrationInput + "\"";
 
     if (! error.empty())
         return { std::nullopt, error };
@@ -133,6 +158,10 @@ std::string jackUsage()
            "  --master               be JACK's timebase master, with --tempo and --meter\n"
            "  --meter N/D            the master's meter (default 4/4)\n"
            "  --play                 start the transport at once\n"
+           "  --calibrate            measure the output latency instead: send pulses to --connect OUT and\n"
+           "                         record them from --input IN, with a cable looped from OUT to IN\n"
+           "  --input PORT           with --calibrate, the port the pulses come back on, for example\n"
+           "                         system:capture_1\n"
            "  --time-signature SIG   the bar: \" 8/8\"-style, 2/8 to 257/8, or an index 0 to 255 (default\n"
            "                         8/8); with Quaverline Sync 3/8 to 32/8, instead of the transport's bar\n"
            "  --help                 show this text\n"

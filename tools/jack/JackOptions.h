@@ -25,6 +25,12 @@ struct JackOptions : ClockOptions
     /** Starts the transport once the client is running. */
     bool play = false;
 
+    /** --calibrate: measures the latency from the port connected to, back
+        through calibrationInput, instead of running the clock.
+    */
+    bool calibrate = false;
+    std::string calibrationInput;
+
     /** Beats per minute, a beat being the meter's; when following a transport
         that gives only its frame, quarter notes per minute.
     */

@@ -18,7 +18,7 @@ struct BarBeatTick
     double bpm = 0.0; // quarter notes per minute
     double position = 0.0;
     double barStart = 0.0;
-    double tick = 0.0; // one tick, in quarter notes
+    double tick = 0.0;    // one tick, in quarter notes
     int64_t barCount = 0; // from 0 at the song's start
     int numerator = 0;
     int denominator = 0;

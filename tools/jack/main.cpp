@@ -3,6 +3,7 @@
 
 #include "tools/common/ToolVersion.h"
 #include "tools/jack/ClockClient.h"
+#include "tools/jack/LatencyCalibration.h"
 #include "tools/jack/TapTempo.h"
 #include "tools/jack/Terminal.h"
 
@@ -54,6 +55,29 @@ std::string statusLine (const quaverline::ClockClient::Status& status, int pulse
     return line;
 }
 
+/** --calibrate: the latency measured and reported; 1 when no pulse came back. */
+int calibrate (const quaverline::JackOptions& options)
+{
+    using namespace quaverline;
+
+    std::cout << "quaverline-jack: sending " << CalibrationPulses::count << " pulses to " << options.connections.front()
+              << " and listening on " << options.calibrationInput << std::endl;
+    std::string error;
+    auto calibration = LatencyCalibration::open (options, error);
+    const auto measurement = calibration != nullptr ? calibration->run (error) : std::nullopt;
+    calibration.reset(); // closing the client takes its connections with it
+
+    if (! measurement)
+    {
+        std::cerr << "quaverline-jack: " << error << "\n";
+        return 1;
+    }
+
+    const auto report = describe (*measurement, options.calibrationInput);
+    (measurement->roundTrip ? std::cout : std::cerr) << (measurement->roundTrip ? "" : "quaverline-jack: ") << report;
+    return measurement->roundTrip ? 0 : 1;
+}
+
 int run (const std::vector<std::string>& arguments)
 {
     using namespace quaverline;
@@ -85,6 +109,9 @@ int run (const std::vector<std::string>& arguments)
         std::cout << presetList();
         return 0;
     }
+
+    if (options.calibrate)
+        return calibrate (options);
 
     std::string error;
     auto client = ClockClient::open (options, error);
