@@ -20,8 +20,9 @@ struct RecordedCycle
     jack_transport_state_t state = JackTransportStopped;
     jack_position_t position {};
     jack_nframes_t numFrames = 0;
-    uint32_t connected = 0; // bit k: input k had a source
-    size_t firstSample = 0; // in each input's samples
+    uint32_t connected = 0;       // bit k: input k had a source
+    size_t firstSample = 0;       // in each input's samples
+    jack_nframes_t frameTime = 0; // the cycle's first frame on the server's own count
 };
 
 /** The test's JACK client, "recorder": inputs in_1, in_2, ... whose every
@@ -186,6 +187,7 @@ private:
             cycle.numFrames = numFrames;
             cycle.connected = self.connectedInputs();
             cycle.firstSample = firstSample;
+            cycle.frameTime = jack_last_frame_time (self.client);
 
             for (size_t input = 0; input < self.inputs.size(); ++input)
             {

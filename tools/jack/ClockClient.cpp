@@ -35,6 +35,19 @@ std::unique_ptr<ClockClient> ClockClient::open (const JackOptions& options, std:
         return nullptr;
     }
 
+    if (! options.clockIn.empty())
+    {
+        self->clockIn = jack_port_register (jack, "clock_in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+
+        if (self->clockIn == nullptr)
+        {
+            error = "the JACK server refused the port clock_in";
+            return nullptr;
+        }
+
+        self->follower.emplace (options.clockInPpqn, double (jack_get_sample_rate (jack)));
+    }
+
     self->sampleRate = double (jack_get_sample_rate (jack));
     jack_set_process_callback (jack, process, self.get());
     jack_set_sample_rate_callback (jack, sampleRateChanged, self.get());
@@ -49,7 +62,7 @@ std::string ClockClient::start()
     if (jack_activate (jack) != 0)
         return "the JACK server did not activate the client";
 
-    if (master && jack_set_timebase_callback (jack, 0, timebase, this) != 0)
+    if ((master || follower) && jack_set_timebase_callback (jack, 0, timebase, this) != 0)
         return "the JACK server did not make this client the timebase master";
 
     if (auto error = connect(); ! error.empty())
@@ -69,7 +82,7 @@ std::string ClockClient::connect()
         if (auto error = connectToAudioPort (client.get(), outputs[index], options.connections[index]); ! error.empty())
             return error;
 
-    return {};
+    return clockIn != nullptr ? connectToAudioPort (client.get(), clockIn, options.clockIn) : std::string();
 }
 
 int ClockClient::process (jack_nframes_t numFrames, void* arg) noexcept
@@ -81,18 +94,75 @@ int ClockClient::process (jack_nframes_t numFrames, void* arg) noexcept
     if (left == nullptr || right == nullptr)
         return 0;
 
+    if (self.follower)
+        self.followClockIn (numFrames);
+
     jack_position_t position {};
     const auto state = jack_transport_query (self.client.get(), &position);
     self.cycle.render (left, right, state, position, numFrames, self.sampleRate.load (std::memory_order_relaxed));
     return 0;
 }
 
-void ClockClient::timebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* arg) noexcept
+void ClockClient::timebase (jack_transport_state_t,
+                            jack_nframes_t numFrames,
+                            jack_position_t* position,
+                            int,
+                            void* arg) noexcept
 {
     auto& self = *static_cast<ClockClient*> (arg);
 
-    if (position != nullptr && self.master)
+    if (position == nullptr)
+        return;
+
+    if (self.master)
         self.master->fill (*position, self.sampleRate.load (std::memory_order_relaxed));
+    else if (self.follower)
+        self.fillFromClockIn (*position, numFrames);
+}
+
+void ClockClient::followClockIn (jack_nframes_t numFrames) noexcept
+{
+    auto* jack = client.get();
+    const auto* input = static_cast<const float*> (jack_port_get_buffer (clockIn, numFrames));
+    const auto first = int64_t (jack_last_frame_time (jack));
+
+    if (input != nullptr)
+        follower->process (input, int (numFrames), first);
+
+    // A clock that starts starts the transport (from the song's start, or
+    // where it stopped); one that falls silent stops it.
+    const bool clockRuns = follower->isRunning (double (first + numFrames)) && follower->bpm().has_value();
+    const bool rolling = jack_transport_query (jack, nullptr) != JackTransportStopped;
+
+    if (clockRuns && follower->runs() != startedRun)
+    {
+        startedRun = follower->runs();
+        runOffset = options.continueAfterStop ? continueFrom : 0.0;
+
+        if (! options.continueAfterStop)
+            jack_transport_locate (jack, 0);
+
+        jack_transport_start (jack);
+        startedByClock = true;
+    }
+    else if (! clockRuns && rolling && startedByClock)
+    {
+        continueFrom = runOffset + follower->lastPulsePosition() + 1.0 / options.clockInPpqn;
+        jack_transport_stop (jack);
+        startedByClock = false;
+    }
+}
+
+void ClockClient::fillFromClockIn (jack_position_t& position, jack_nframes_t numFrames) noexcept
+{
+    // The position is the next cycle's, which starts numFrames after this one.
+    const double frame = double (jack_last_frame_time (client.get())) + double (numFrames);
+    const double quarterNotes = runOffset + follower->quarterNotesAt (frame).value_or (0.0);
+    const double beatsPerQuarterNote = options.meter.denominator / 4.0;
+    fillBarBeatTick (position,
+                     options.meter,
+                     quarterNotes * beatsPerQuarterNote,
+                     follower->bpm().value_or (options.bpm) * beatsPerQuarterNote);
 }
 
 int ClockClient::sampleRateChanged (jack_nframes_t rate, void* arg) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/jack/ClockCycle.h"
+#include "tools/jack/ClockFollower.h"
 #include "tools/jack/JackOptions.h"
 #include "tools/jack/JackPorts.h"
 #include "tools/jack/TimebaseMaster.h"
@@ -17,7 +18,9 @@ namespace quaverline
 {
 
 /** quaverline-jack's JACK client: two output ports that carry the clock for
-    JACK's transport, and, as master, the transport's bar, beat and tick.
+    JACK's transport, and, as master, the transport's bar, beat and tick: at
+    its own tempo, or from a hardware clock on an input port (--clock-in),
+    whose starts and stops start and stop the transport.
 
     The process callback renders with the engine alone and keeps the real-time
     rules: no allocation, lock, I/O or exception. Closing the client (or
@@ -77,6 +80,8 @@ private:
     static void serverShutdown (jack_status_t, const char* reason, void* self) noexcept;
 
     std::string connect();
+    void followClockIn (jack_nframes_t numFrames) noexcept;
+    void fillFromClockIn (jack_position_t& position, jack_nframes_t numFrames) noexcept;
 
     const JackOptions options;
     jack_port_t* left = nullptr;
@@ -86,6 +91,14 @@ private:
     ClockCycle cycle;
 
     std::optional<TimebaseMaster> master;
+
+    // --clock-in: the input and the follower (the audio thread's own), the run
+    // the transport was last started for, and where the run's position counts from.
+    jack_port_t* clockIn = nullptr;
+    std::optional<ClockFollower> follower;
+    int64_t startedRun = 0;
+    bool startedByClock = false;
+    double runOffset = 0.0, continueFrom = 0.0;
     std::atomic<double> sampleRate { 0.0 };
     std::atomic<bool> shutDown { false };
     std::array<char, 256> shutdownText {};

@@ -45,6 +45,9 @@ public:
     */
     std::optional<double> quarterNotesAt (double frame) const noexcept;
 
+    /** Where the run's last pulse was, in quarter notes from its first. */
+    double lastPulsePosition() const noexcept { return lastPlace / ppqn; }
+
 private:
     void onEdge (double frame) noexcept;
     void fit() noexcept;

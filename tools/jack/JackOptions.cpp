@@ -19,7 +19,7 @@ bool takesValue (const std::string& option)
 {
     const auto name = option.substr (0, option.find ('='));
     return name == "--connect" || name == "--name" || name == "--tempo" || name == "--meter" || name == "--input" ||
-           isClockOption (name);
+           name == "--clock-in" || name == "--ppqn" || isClockOption (name);
 }
 
 std::string checkCalibration (const JackOptions& options)
@@ -32,6 +32,24 @@ std::string checkCalibration (const JackOptions& options)
 
     if (options.master || options.play)
         return "--calibrate measures the latency and plays no clock: no --master or --play with it";
+
+    return {};
+}
+
+std::string checkClockIn (const JackOptions& options)
+{
+    if (options.clockIn.empty())
+        return options.clockInPpqn != 0 || options.continueAfterStop ? "--ppqn and --continue are for --clock-in"
+                                                                     : std::string();
+
+    if (options.clockIn.find (':') == std::string::npos)
+        return "--clock-in takes a port as client:port, not \"" + options.clockIn + "\"";
+
+    if (options.clockInPpqn == 0)
+        return "--clock-in needs the clock's resolution: --ppqn N";
+
+    if (options.master || options.calibrate)
+        return "--clock-in makes the clock coming in the master: no --master or --calibrate with it";
 
     return {};
 }
@@ -66,9 +84,12 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
             takeListPresets (option, options))
             continue;
 
-        if (option == "--master" || option == "--play" || option == "--calibrate")
+        if (option == "--master" || option == "--play" || option == "--calibrate" || option == "--continue")
         {
-            (option == "--master" ? options.master : option == "--play" ? options.play : options.calibrate) = true;
+            (option == "--master"      ? options.master
+             : option == "--play"      ? options.play
+             : option == "--calibrate" ? options.calibrate
+                                       : options.continueAfterStop) = true;
             continue;
         }
 
@@ -94,6 +115,15 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
         else if (option == "--input")
         {
             options.calibrationInput = value;
+        }
+        else if (option == "--clock-in")
+        {
+            options.clockIn = value;
+        }
+        else if (option == "--ppqn")
+        {
+            if (const auto choice = readResolutionChoice (option, value, error))
+                options.clockInPpqn = syncParameters::resolutions[size_t (*choice)];
         }
         else if (option == "--name")
         {
@@ -122,8 +152,11 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
     if (error.empty())
         error = finishClockOptions (options);
 
-    if (error.empty() && meterGiven && ! options.master)
+    if (error.empty() && meterGiven && ! options.master && options.clockIn.empty())
         error = "--meter is for --master: a follower takes the meter from the transport's master";
+
+    if (error.empty())
+        error = checkClockIn (options);
 
     if (error.empty() && options.connections.size() > 2)
         error = "--connect takes one or two ports: clock_left's, then clock_right's";
@@ -162,6 +195,11 @@ std::string jackUsage()
            "                         record them from --input IN, with a cable looped from OUT to IN\n"
            "  --input PORT           with --calibrate, the port the pulses come back on, for example\n"
            "                         system:capture_1\n"
+           "  --clock-in PORT        follow a hardware clock coming in on PORT (with --ppqn N, its\n"
+           "                         resolution) as JACK's timebase master, in --meter's bars\n"
+           "  --ppqn N               the resolution of the clock coming in: 1, 2, 4, 8, 12, 24, 48 or 96\n"
+           "  --continue             with --clock-in, after a stop start where it stopped, not from the\n"
+           "                         song's start\n"
            "  --time-signature SIG   the bar: \" 8/8\"-style, 2/8 to 257/8, or an index 0 to 255 (default\n"
            "                         8/8); with Quaverline Sync 3/8 to 32/8, instead of the transport's bar\n"
            "  --help                 show this text\n"

@@ -31,6 +31,15 @@ struct JackOptions : ClockOptions
     bool calibrate = false;
     std::string calibrationInput;
 
+    /** --clock-in: the port a hardware clock of clockInPpqn comes in on, which
+        makes this client JACK's timebase master from it; after a stop, the
+        transport starts again from the song's start, or where it stopped
+        with continueAfterStop.
+    */
+    std::string clockIn;
+    int clockInPpqn = 0;
+    bool continueAfterStop = false;
+
     /** Beats per minute, a beat being the meter's; when following a transport
         that gives only its frame, quarter notes per minute.
     */

@@ -56,7 +56,13 @@ void TimebaseMaster::fill (jack_position_t& position, double sampleRate) noexcep
         anchorTempo = now;
     }
 
-    const double beats = std::clamp (beatsAt (position.frame, sampleRate), 0.0, latestBeat);
+    fillBarBeatTick (position, meter, beatsAt (position.frame, sampleRate), anchorTempo);
+}
+
+void fillBarBeatTick (jack_position_t& position, Meter meter, double beats, double beatsPerMinute) noexcept
+{
+    beats = std::isfinite (beats) ? std::clamp (beats, 0.0, latestBeat) : 0.0;
+    const double ticksPerBeat = TimebaseMaster::ticksPerBeat;
     const double wholeBeats = std::floor (beats);
     const double bars = std::floor (wholeBeats / meter.numerator);
 
@@ -69,7 +75,7 @@ void TimebaseMaster::fill (jack_position_t& position, double sampleRate) noexcep
     position.beats_per_bar = float (meter.numerator);
     position.beat_type = float (meter.denominator);
     position.ticks_per_beat = ticksPerBeat;
-    position.beats_per_minute = anchorTempo;
+    position.beats_per_minute = beatsPerMinute;
 }
 
 } // namespace quaverline

@@ -2,6 +2,7 @@
 
 #include "tools/common/ClockOptions.h"
 
+#include <jack/transport.h>
 #include <jack/types.h>
 
 #include <atomic>
@@ -47,5 +48,10 @@ private:
     double anchorBeats = 0.0;
     double anchorTempo;
 };
+
+/** Fills in JACK's bar, beat and tick fields for a position in beats (of
+    the meter's) from frame 0, at a tempo in beats a minute.
+*/
+void fillBarBeatTick (jack_position_t& position, Meter meter, double beats, double beatsPerMinute) noexcept;
 
 } // namespace quaverline

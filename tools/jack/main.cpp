@@ -28,6 +28,10 @@ std::string describe (const quaverline::JackOptions& options)
     std::string text = std::string (options.sync ? "Quaverline Sync's clock" : "Quaverline's clock") + " on " + name +
                        ":clock_left and " + name + ":clock_right, ";
 
+    if (! options.clockIn.empty())
+        return text + "timebase master from the " + std::to_string (options.clockInPpqn) + " PPQN clock on " +
+               options.clockIn;
+
     if (! options.master)
         return text + "following JACK's transport";
 

@@ -1,0 +1,193 @@
+// quaverline-jack --clock-in as a user runs it, on a JACK server of the
+// test's own with the dummy driver: the test's client plays a clock rendered
+// by Quaverline Sync's engine into quaverline-jack's clock_in, and the
+// transport quaverline-jack makes of it (recorded cycle by cycle) must start
+// with the clock, keep its tempo and beat, stop when it falls silent and
+// start again from the song's start.
+
+#include "engine/SyncClockRenderer.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/JackCycleRecorder.h"
+#include "tests/support/JackTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace quaverline::test
+{
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+/** A client that plays a signal on player:out once told to. */
+class Player
+{
+public:
+    Player (const JackTestServer& server, std::vector<float> signalToPlay)
+        : client (server.openClient ("player"))
+        , signal (std::move (signalToPlay))
+    {
+        if (client == nullptr)
+            return;
+
+        out = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback (client, process, this);
+        jack_activate (client);
+    }
+
+    ~Player()
+    {
+        if (client != nullptr)
+            jack_client_close (client);
+    }
+
+    bool isOpen() const { return client != nullptr && out != nullptr; }
+    bool isListenedTo() const { return jack_port_connected (out) > 0; }
+    void play() { playing = true; }
+    bool hasPlayed() const { return played.load() >= signal.size(); }
+
+    /** The server's frame of the signal's first sample; valid once played. */
+    jack_nframes_t startFrame() const { return started.load(); }
+
+    Player (const Player&) = delete;
+    Player& operator= (const Player&) = delete;
+
+private:
+    static int process (jack_nframes_t numFrames, void* arg)
+    {
+        auto& self = *static_cast<Player*> (arg);
+        auto* output = static_cast<float*> (jack_port_get_buffer (self.out, numFrames));
+        std::fill_n (output, numFrames, 0.0f);
+
+        if (! self.playing)
+            return 0;
+
+        auto done = self.played.load();
+
+        if (done == 0)
+            self.started = jack_last_frame_time (self.client);
+
+        for (jack_nframes_t i = 0; i < numFrames && done < self.signal.size(); ++i)
+            output[i] = self.signal[done++];
+
+        self.played = done;
+        return 0;
+    }
+
+    jack_client_t* client;
+    jack_port_t* out = nullptr;
+    std::vector<float> signal;
+    std::atomic<bool> playing { false };
+    std::atomic<size_t> played { 0 };
+    std::atomic<jack_nframes_t> started { 0 };
+};
+
+/** 24 PPQN square pulses at a tempo from the song's start, then silence. */
+std::vector<float> clockOf (double bpm, double seconds, double silence)
+{
+    SyncSettings settings;
+    settings.shape = SyncShape::square;
+    settings.levelDb = 0.0;
+    SyncClockRenderer renderer;
+    renderer.setSampleRate (sampleRate);
+    std::vector<float> signal (size_t ((seconds + silence) * sampleRate), 0.0f);
+
+    for (size_t done = 0; done + 512 <= size_t (seconds * sampleRate); done += 512)
+    {
+        SyncTransport host;
+        host.transport = { true, bpm, double (done) * bpm / (60.0 * sampleRate) };
+        renderer.render (signal.data() + done, nullptr, 512, host, settings);
+    }
+
+    return signal;
+}
+
+/** The transport's position in quarter notes (4/4), from its bar, beat and tick. */
+double quarterNotesOf (const jack_position_t& position)
+{
+    return (position.bar - 1) * 4.0 + (position.beat - 1) + position.tick_double / position.ticks_per_beat;
+}
+} // namespace
+
+TEST (JackClockIn, TheTransportFollowsAHardwareClockAndItsStopsAndStarts)
+{
+    const JackTestServer server ("clock-in");
+    JackCycleRecorder recorder (server, 1, size_t (20 * sampleRate));
+    ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
+
+    // 6 s at 120 bpm, 1 s of silence, 4 s at 90 bpm.
+    auto signal = clockOf (120.0, 6.0, 1.0);
+    const auto second = clockOf (90.0, 4.0, 0.5);
+    const auto secondStart = signal.size();
+    signal.insert (signal.end(), second.begin(), second.end());
+    Player player (server, signal);
+    ASSERT_TRUE (player.isOpen());
+
+    const ChildProcess follower (
+        { QUAVERLINE_JACK_PATH, "--name", "follower", "--clock-in", "player:out", "--ppqn", "24" },
+        JackTestServer::logPath ("quaverline-jack-clock-in"));
+    ASSERT_TRUE (waitFor ([&] { return player.isListenedTo(); }))
+        << "quaverline-jack did not connect: see " << JackTestServer::logPath ("quaverline-jack-clock-in");
+
+    recorder.startRecording();
+    player.play();
+    ASSERT_TRUE (waitFor ([&] { return player.hasPlayed(); }));
+    const auto cycles = recorder.finish();
+    const auto start = int64_t (player.startFrame());
+
+    struct Run
+    {
+        int64_t clockStart;
+        double bpm;
+        int64_t firstRolling = -1;
+        int64_t stopped = -1;
+        double worstTempo = 0.0, worstPositionMs = 0.0;
+    };
+
+    Run runs[] { { start, 120.0 }, { start + int64_t (secondStart), 90.0 } };
+
+    for (auto& run : runs)
+    {
+        const int64_t beat = int64_t (60.0 * sampleRate / run.bpm);
+        const int64_t end = &run == &runs[0] ? runs[1].clockStart : INT64_MAX;
+
+        for (const auto& cycle : cycles)
+        {
+            const auto frame = int64_t (cycle.frameTime);
+
+            if (frame < run.clockStart || frame >= end)
+                continue;
+
+            if (cycle.state == JackTransportRolling && run.firstRolling < 0)
+                run.firstRolling = frame;
+
+            if (cycle.state == JackTransportStopped && run.firstRolling >= 0 && run.stopped < 0)
+                run.stopped = frame;
+
+            // From four beats on: the tempo, and the position against the clock's own.
+            if (cycle.state == JackTransportRolling && run.stopped < 0 && frame >= run.clockStart + 4 * beat)
+            {
+                const double truth = double (frame - run.clockStart) / double (beat);
+                run.worstTempo = std::max (run.worstTempo, std::abs (cycle.position.beats_per_minute - run.bpm));
+                run.worstPositionMs = std::max (run.worstPositionMs,
+                                                std::abs (quarterNotesOf (cycle.position) - truth) * 60000.0 / run.bpm);
+            }
+        }
+
+        SCOPED_TRACE (run.bpm);
+        ASSERT_GE (run.firstRolling, 0) << "the transport did not start";
+        EXPECT_LE (run.firstRolling - run.clockStart, beat);
+        EXPECT_LE (run.worstTempo, 0.01);
+        EXPECT_LE (run.worstPositionMs, 0.1);
+    }
+
+    // Silent after 6 s: stopped within two spacings (and a cycle or two).
+    ASSERT_GE (runs[0].stopped, 0) << "the transport did not stop";
+    EXPECT_LE (runs[0].stopped - (start + int64_t (6.0 * sampleRate)), 2000 + 2 * 1024);
+}
+
+} // namespace quaverline::test
