@@ -34,6 +34,11 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
                 { "--sample-rate=44100", "--bars", "3", "--block-size", "64", "--channels", "8", "--bit-depth", "24" }),
             commandLine ({ "--seconds", "2.5", "--output", "a.wav", "--plot", "a.png" }),
             commandLine ({ "--time-signature", " 8/8", "--help" }),
+            commandLine (
+                { "--preset", "2 devices: 24 + 2 PPQN", "--swing", "58", "--swing-unit", "8", "--bar-every", "4" }),
+            commandLine ({ "--calibrate", "--connect", "system:playback_1", "--input", "system:capture_1" }),
+            commandLine (
+                { "--clock-in", "system:capture_1", "--ppqn", "24", "--run-in", "system:capture_2", "--continue" }),
         });
     return 0;
 }

@@ -367,7 +367,7 @@ TEST_F (JackClient, RefusesWhatItCannotDoAndLeavesNothingConnected)
         { "--connect", 2, "--connect needs a value" },
         { "--loud", 2, "unknown option \"--loud\"" },
         { "--input system:capture_1", 2, "--input is for --calibrate" },
-        { "--ppqn 24", 2, "--ppqn and --continue are for --clock-in" },
+        { "--ppqn 24", 2, "--ppqn, --continue and --run-in are for --clock-in" },
         { "--clock-in player:out", 2, "--clock-in needs the clock's resolution: --ppqn N" },
         { "--clock-in player:out --ppqn 24 --master", 2, "no --master or --calibrate with it" },
         { "--clock-in player:out --ppqn 5", 2, "--ppqn takes 1, 2, 4" },

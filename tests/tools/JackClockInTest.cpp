@@ -23,18 +23,24 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-/** A client that plays a signal on player:out once told to. */
+/** A client that plays a signal on player:out, and a run line on
+    player:run, once told to.
+*/
 class Player
 {
 public:
-    Player (const JackTestServer& server, std::vector<float> signalToPlay)
+    Player (const JackTestServer& server, std::vector<float> signalToPlay, std::vector<float> runLine = {})
         : client (server.openClient ("player"))
         , signal (std::move (signalToPlay))
+        , line (std::move (runLine))
     {
+        line.resize (signal.size(), 0.0f);
+
         if (client == nullptr)
             return;
 
         out = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        run = jack_port_register (client, "run", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         jack_set_process_callback (client, process, this);
         jack_activate (client);
     }
@@ -61,7 +67,9 @@ private:
     {
         auto& self = *static_cast<Player*> (arg);
         auto* output = static_cast<float*> (jack_port_get_buffer (self.out, numFrames));
+        auto* runOutput = static_cast<float*> (jack_port_get_buffer (self.run, numFrames));
         std::fill_n (output, numFrames, 0.0f);
+        std::fill_n (runOutput, numFrames, 0.0f);
 
         if (! self.playing)
             return 0;
@@ -71,8 +79,11 @@ private:
         if (done == 0)
             self.started = jack_last_frame_time (self.client);
 
-        for (jack_nframes_t i = 0; i < numFrames && done < self.signal.size(); ++i)
-            output[i] = self.signal[done++];
+        for (jack_nframes_t i = 0; i < numFrames && done < self.signal.size(); ++i, ++done)
+        {
+            output[i] = self.signal[done];
+            runOutput[i] = self.line[done];
+        }
 
         self.played = done;
         return 0;
@@ -80,7 +91,8 @@ private:
 
     jack_client_t* client;
     jack_port_t* out = nullptr;
-    std::vector<float> signal;
+    jack_port_t* run = nullptr;
+    std::vector<float> signal, line;
     std::atomic<bool> playing { false };
     std::atomic<size_t> played { 0 };
     std::atomic<jack_nframes_t> started { 0 };
@@ -188,6 +200,82 @@ TEST (JackClockIn, TheTransportFollowsAHardwareClockAndItsStopsAndStarts)
     // Silent after 6 s: stopped within two spacings (and a cycle or two).
     ASSERT_GE (runs[0].stopped, 0) << "the transport did not stop";
     EXPECT_LE (runs[0].stopped - (start + int64_t (6.0 * sampleRate)), 2000 + 2 * 1024);
+}
+
+TEST (JackClockIn, ARunLineStartsAndStopsTheTransport)
+{
+    const JackTestServer server ("run-in");
+    JackCycleRecorder recorder (server, 1, size_t (12 * sampleRate));
+    ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
+
+    // The clock runs throughout; the run line is high from 1 s to 4 s and
+    // from 5 s to 8 s.
+    const auto signal = clockOf (120.0, 9.0, 0.0);
+    std::vector<float> line (signal.size(), 0.0f);
+    std::fill (line.begin() + 48000, line.begin() + 4 * 48000, 0.9f);
+    std::fill (line.begin() + 5 * 48000, line.begin() + 8 * 48000, 0.9f);
+    Player player (server, signal, line);
+    ASSERT_TRUE (player.isOpen());
+
+    const ChildProcess follower ({ QUAVERLINE_JACK_PATH,
+                                   "--name",
+                                   "follower",
+                                   "--clock-in",
+                                   "player:out",
+                                   "--ppqn",
+                                   "24",
+                                   "--run-in",
+                                   "player:run" },
+                                 JackTestServer::logPath ("quaverline-jack-run-in"));
+    ASSERT_TRUE (waitFor ([&] { return player.isListenedTo(); }))
+        << "quaverline-jack did not connect: see " << JackTestServer::logPath ("quaverline-jack-run-in");
+
+    recorder.startRecording();
+    player.play();
+    ASSERT_TRUE (waitFor ([&] { return player.hasPlayed(); }));
+    const auto cycles = recorder.finish();
+    const auto start = int64_t (player.startFrame());
+
+    // Where the transport started and stopped, in frames of the clock, and
+    // where its position says the run's first pulse was, a beat after each start.
+    std::vector<int64_t> starts, stops;
+    std::vector<double> firstPulses;
+    bool wasRolling = false;
+
+    for (const auto& cycle : cycles)
+    {
+        const auto frame = int64_t (cycle.frameTime) - start;
+        const bool rolling = cycle.state == JackTransportRolling;
+
+        if (frame >= 0 && rolling && ! wasRolling)
+            starts.push_back (frame);
+
+        if (frame >= 0 && wasRolling && cycle.state == JackTransportStopped)
+            stops.push_back (frame);
+
+        if (rolling && ! starts.empty() && firstPulses.size() < starts.size() && frame >= starts.back() + 24000)
+            firstPulses.push_back (double (frame) - quarterNotesOf (cycle.position) * 24000.0);
+
+        wasRolling = rolling || (wasRolling && cycle.state != JackTransportStopped);
+    }
+
+    ASSERT_EQ (starts.size(), 2u);
+    ASSERT_GE (stops.size(), 1u);
+    ASSERT_EQ (firstPulses.size(), 2u);
+    // Each run from the song's start at the first pulse after the line rises
+    // (the pulses come every 1000 frames; a pulse in the cycle the line rises
+    // in may be the first or not); each stop as the line falls.
+    const double rises[] { 48000.0, 5 * 48000.0 };
+
+    for (size_t run = 0; run < 2; ++run)
+    {
+        EXPECT_GE (firstPulses[run], rises[run] - 2.0);
+        EXPECT_LE (firstPulses[run], rises[run] + 1002.0);
+        EXPECT_NEAR (std::remainder (firstPulses[run], 1000.0), 0.0, 2.0);
+        EXPECT_LE (double (starts[run]) - firstPulses[run], 3 * 1024.0);
+    }
+
+    EXPECT_NEAR (double (stops[0]), 4 * 48000.0, 2100.0);
 }
 
 } // namespace quaverline::test

@@ -39,9 +39,12 @@ std::unique_ptr<ClockClient> ClockClient::open (const JackOptions& options, std:
     {
         self->clockIn = jack_port_register (jack, "clock_in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
 
-        if (self->clockIn == nullptr)
+        if (! options.runIn.empty())
+            self->runIn = jack_port_register (jack, "run_in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+
+        if (self->clockIn == nullptr || (! options.runIn.empty() && self->runIn == nullptr))
         {
-            error = "the JACK server refused the port clock_in";
+            error = "the JACK server refused the ports clock_in and run_in";
             return nullptr;
         }
 
@@ -82,7 +85,11 @@ std::string ClockClient::connect()
         if (auto error = connectToAudioPort (client.get(), outputs[index], options.connections[index]); ! error.empty())
             return error;
 
-    return clockIn != nullptr ? connectToAudioPort (client.get(), clockIn, options.clockIn) : std::string();
+    if (clockIn != nullptr)
+        if (auto error = connectToAudioPort (client.get(), clockIn, options.clockIn); ! error.empty())
+            return error;
+
+    return runIn != nullptr ? connectToAudioPort (client.get(), runIn, options.runIn) : std::string();
 }
 
 int ClockClient::process (jack_nframes_t numFrames, void* arg) noexcept
@@ -130,27 +137,59 @@ void ClockClient::followClockIn (jack_nframes_t numFrames) noexcept
         follower->process (input, int (numFrames), first);
 
     // A clock that starts starts the transport (from the song's start, or
-    // where it stopped); one that falls silent stops it.
+    // where it stopped); one that falls silent stops it. With a run line,
+    // the line does, from the first pulse after it rises.
     const bool clockRuns = follower->isRunning (double (first + numFrames)) && follower->bpm().has_value();
+    const bool runs = runIn != nullptr ? followRunLine (numFrames) : clockRuns;
     const bool rolling = jack_transport_query (jack, nullptr) != JackTransportStopped;
 
-    if (clockRuns && follower->runs() != startedRun)
+    if (runs && clockRuns && follower->runs() != startedRun && ! rolling)
     {
         startedRun = follower->runs();
-        runOffset = options.continueAfterStop ? continueFrom : 0.0;
-
-        if (! options.continueAfterStop)
-            jack_transport_locate (jack, 0);
-
-        jack_transport_start (jack);
-        startedByClock = true;
+        startFromClockIn();
     }
-    else if (! clockRuns && rolling && startedByClock)
+    else if (! runs && rolling && startedByClock)
     {
         continueFrom = runOffset + follower->lastPulsePosition() + 1.0 / options.clockInPpqn;
         jack_transport_stop (jack);
         startedByClock = false;
     }
+}
+
+bool ClockClient::followRunLine (jack_nframes_t numFrames) noexcept
+{
+    const auto* line = static_cast<const float*> (jack_port_get_buffer (runIn, numFrames));
+
+    // High above 0.3 and low below 0.15, either polarity; a rise starts a run
+    // at the clock's next pulse.
+    for (jack_nframes_t i = 0; line != nullptr && i < numFrames; ++i)
+    {
+        const float level = std::abs (line[i]);
+
+        if (! runLineHigh && level > 0.3f)
+        {
+            runLineHigh = true;
+            follower->restartAtNextPulse();
+        }
+        else if (runLineHigh && level < 0.15f)
+        {
+            runLineHigh = false;
+        }
+    }
+
+    return runLineHigh;
+}
+
+void ClockClient::startFromClockIn() noexcept
+{
+    auto* jack = client.get();
+    runOffset = options.continueAfterStop ? continueFrom : 0.0;
+
+    if (! options.continueAfterStop)
+        jack_transport_locate (jack, 0);
+
+    jack_transport_start (jack);
+    startedByClock = true;
 }
 
 void ClockClient::fillFromClockIn (jack_position_t& position, jack_nframes_t numFrames) noexcept

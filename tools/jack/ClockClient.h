@@ -81,6 +81,8 @@ private:
 
     std::string connect();
     void followClockIn (jack_nframes_t numFrames) noexcept;
+    bool followRunLine (jack_nframes_t numFrames) noexcept;
+    void startFromClockIn() noexcept;
     void fillFromClockIn (jack_position_t& position, jack_nframes_t numFrames) noexcept;
 
     const JackOptions options;
@@ -95,6 +97,8 @@ private:
     // --clock-in: the input and the follower (the audio thread's own), the run
     // the transport was last started for, and where the run's position counts from.
     jack_port_t* clockIn = nullptr;
+    jack_port_t* runIn = nullptr;
+    bool runLineHigh = false;
     std::optional<ClockFollower> follower;
     int64_t startedRun = 0;
     bool startedByClock = false;

@@ -69,15 +69,24 @@ void ClockFollower::process (const float* samples, int numSamples, int64_t first
     }
 }
 
+void ClockFollower::restartAtNextPulse() noexcept
+{
+    restartPending = true;
+}
+
 void ClockFollower::onEdge (double frame) noexcept
 {
-    const bool newRun = count == 0 || ! isRunning (frame);
+    const bool restart = restartPending && count > 0 && isRunning (frame);
+    const bool newRun = count == 0 || ! isRunning (frame) || restart;
+    restartPending = false;
 
     if (newRun)
     {
         count = 0;
         ++runCount;
-        spacing = 0.0;
+
+        if (! restart)
+            spacing = 0.0;
     }
 
     double place = 0.0;
@@ -99,6 +108,10 @@ void ClockFollower::onEdge (double frame) noexcept
     ++count;
     lastFrame = frame;
     lastPlace = place;
+
+    if (count == 1)
+        fittedLast = frame;
+
     fit();
 }
 
@@ -142,13 +155,13 @@ bool ClockFollower::isRunning (double frame) const noexcept
     if (count == 0)
         return false;
 
-    const double limit = count >= 2 && spacing > 0.0 ? 2.0 * spacing : 4.0 * sampleRate;
+    const double limit = spacing > 0.0 ? 2.0 * spacing : 4.0 * sampleRate;
     return frame - lastFrame < limit + 1.0;
 }
 
 std::optional<double> ClockFollower::bpm() const noexcept
 {
-    if (count < 2 || ! (spacing > 0.0))
+    if (count < 1 || ! (spacing > 0.0))
         return std::nullopt;
 
     return 60.0 * sampleRate / (spacing * ppqn);
@@ -156,7 +169,7 @@ std::optional<double> ClockFollower::bpm() const noexcept
 
 std::optional<double> ClockFollower::quarterNotesAt (double frame) const noexcept
 {
-    if (count < 2 || ! (spacing > 0.0))
+    if (count < 1 || ! (spacing > 0.0))
         return std::nullopt;
 
     return (lastPlace + (frame - fittedLast) / spacing) / ppqn;

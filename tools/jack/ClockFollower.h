@@ -37,13 +37,20 @@ public:
     /** The runs so far: grows by one each time the clock starts again. */
     int64_t runs() const noexcept { return runCount; }
 
-    /** The tempo in quarter notes a minute, once two pulses of the run have come. */
+    /** The tempo in quarter notes a minute, once two pulses of the run have
+        come (or one, after a restart with the tempo known).
+    */
     std::optional<double> bpm() const noexcept;
 
     /** The run's position in quarter notes at a frame, from its first pulse;
-        nothing before two pulses have come.
+        nothing before the tempo is known.
     */
     std::optional<double> quarterNotesAt (double frame) const noexcept;
+
+    /** Starts a run at the next pulse (when a run line rises), keeping the
+        tempo known so far.
+    */
+    void restartAtNextPulse() noexcept;
 
     /** Where the run's last pulse was, in quarter notes from its first. */
     double lastPulsePosition() const noexcept { return lastPlace / ppqn; }
@@ -68,6 +75,7 @@ private:
     std::array<double, window> frames {};
     std::array<double, window> places {};
     int count = 0; // pulses of the run, up to window kept
+    bool restartPending = false;
     int64_t runCount = 0;
     double lastFrame = 0.0, lastPlace = 0.0;
     double spacing = 0.0;    // frames, fitted

@@ -19,7 +19,7 @@ bool takesValue (const std::string& option)
 {
     const auto name = option.substr (0, option.find ('='));
     return name == "--connect" || name == "--name" || name == "--tempo" || name == "--meter" || name == "--input" ||
-           name == "--clock-in" || name == "--ppqn" || isClockOption (name);
+           name == "--clock-in" || name == "--ppqn" || name == "--run-in" || isClockOption (name);
 }
 
 std::string checkCalibration (const JackOptions& options)
@@ -39,11 +39,14 @@ std::string checkCalibration (const JackOptions& options)
 std::string checkClockIn (const JackOptions& options)
 {
     if (options.clockIn.empty())
-        return options.clockInPpqn != 0 || options.continueAfterStop ? "--ppqn and --continue are for --clock-in"
-                                                                     : std::string();
+        return options.clockInPpqn != 0 || options.continueAfterStop || ! options.runIn.empty()
+                   ? "--ppqn, --continue and --run-in are for --clock-in"
+                   : std::string();
 
-    if (options.clockIn.find (':') == std::string::npos)
-        return "--clock-in takes a port as client:port, not \"" + options.clockIn + "\"";
+    for (const auto* port : { &options.clockIn, &options.runIn })
+        if (! port->empty() && port->find (':') == std::string::npos)
+            return (port == &options.clockIn ? "--clock-in" : "--run-in") +
+                   std::string (" takes a port as client:port, not \"") + *port + "\"";
 
     if (options.clockInPpqn == 0)
         return "--clock-in needs the clock's resolution: --ppqn N";
@@ -116,9 +119,9 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
         {
             options.calibrationInput = value;
         }
-        else if (option == "--clock-in")
+        else if (option == "--clock-in" || option == "--run-in")
         {
-            options.clockIn = value;
+            (option == "--clock-in" ? options.clockIn : options.runIn) = value;
         }
         else if (option == "--ppqn")
         {
@@ -200,6 +203,8 @@ std::string jackUsage()
            "  --ppqn N               the resolution of the clock coming in: 1, 2, 4, 8, 12, 24, 48 or 96\n"
            "  --continue             with --clock-in, after a stop start where it stopped, not from the\n"
            "                         song's start\n"
+           "  --run-in PORT          with --clock-in, a run line (high while the device runs) on PORT\n"
+           "                         starts and stops the transport\n"
            "  --time-signature SIG   the bar: \" 8/8\"-style, 2/8 to 257/8, or an index 0 to 255 (default\n"
            "                         8/8); with Quaverline Sync 3/8 to 32/8, instead of the transport's bar\n"
            "  --help                 show this text\n"

@@ -40,6 +40,11 @@ struct JackOptions : ClockOptions
     int clockInPpqn = 0;
     bool continueAfterStop = false;
 
+    /** --run-in: a run line (high while the device runs) that starts and
+        stops the transport instead of the clock's own starts and stops.
+    */
+    std::string runIn;
+
     /** Beats per minute, a beat being the meter's; when following a transport
         that gives only its frame, quarter notes per minute.
     */
