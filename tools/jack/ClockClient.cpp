@@ -51,6 +51,12 @@ std::unique_ptr<ClockClient> ClockClient::open (const JackOptions& options, std:
         self->follower.emplace (options.clockInPpqn, double (jack_get_sample_rate (jack)));
     }
 
+    if (options.link)
+    {
+        self->link = std::make_unique<LinkTimeline> (options.bpm, options.meter);
+        jack_set_latency_callback (jack, latencyChanged, self.get());
+    }
+
     self->sampleRate = double (jack_get_sample_rate (jack));
     jack_set_process_callback (jack, process, self.get());
     jack_set_sample_rate_callback (jack, sampleRateChanged, self.get());
@@ -64,6 +70,9 @@ std::string ClockClient::start()
 
     if (jack_activate (jack) != 0)
         return "the JACK server did not activate the client";
+
+    if (link)
+        link->enable();
 
     if ((master || follower) && jack_set_timebase_callback (jack, 0, timebase, this) != 0)
         return "the JACK server did not make this client the timebase master";
@@ -104,6 +113,12 @@ int ClockClient::process (jack_nframes_t numFrames, void* arg) noexcept
     if (self.follower)
         self.followClockIn (numFrames);
 
+    if (self.link)
+    {
+        self.renderFromLink (left, right, numFrames);
+        return 0;
+    }
+
     jack_position_t position {};
     const auto state = jack_transport_query (self.client.get(), &position);
     self.cycle.render (left, right, state, position, numFrames, self.sampleRate.load (std::memory_order_relaxed));
@@ -125,6 +140,34 @@ void ClockClient::timebase (jack_transport_state_t,
         self.master->fill (*position, self.sampleRate.load (std::memory_order_relaxed));
     else if (self.follower)
         self.fillFromClockIn (*position, numFrames);
+}
+
+void ClockClient::renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept
+{
+    // When this cycle's first sample leaves the output, on Link's clock: the
+    // cycle started (JACK's clock) some time before now, and the output is
+    // its playback latency later.
+    auto* jack = client.get();
+    const auto linkNow = link->now();
+    const auto jackNow = int64_t (jack_get_time());
+    const auto cycleStart = int64_t (jack_frames_to_time (jack, jack_last_frame_time (jack)));
+    const double rate = sampleRate.load (std::memory_order_relaxed);
+    const auto latency = std::chrono::microseconds (
+        std::llround (1.0e6 * double (outputLatency.load (std::memory_order_relaxed)) / (rate > 0.0 ? rate : 48000.0)));
+    const auto leaves = linkNow - std::chrono::microseconds (jackNow - cycleStart) + latency;
+    cycle.renderTransport (leftOut, rightOut, link->transportAt (leaves), numFrames, rate);
+}
+
+void ClockClient::latencyChanged (jack_latency_callback_mode_t mode, void* arg) noexcept
+{
+    auto& self = *static_cast<ClockClient*> (arg);
+
+    if (mode != JackPlaybackLatency)
+        return;
+
+    jack_latency_range_t range {};
+    jack_port_get_latency_range (self.left, JackPlaybackLatency, &range);
+    self.outputLatency.store (range.max, std::memory_order_relaxed);
 }
 
 void ClockClient::followClockIn (jack_nframes_t numFrames) noexcept

@@ -4,6 +4,7 @@
 #include "tools/jack/ClockFollower.h"
 #include "tools/jack/JackOptions.h"
 #include "tools/jack/JackPorts.h"
+#include "tools/jack/LinkTimeline.h"
 #include "tools/jack/TimebaseMaster.h"
 
 #include <jack/jack.h>
@@ -61,6 +62,9 @@ public:
     /** Starts a stopped transport, stops a rolling one. */
     void toggleTransport() noexcept;
 
+    /** The Link session followed; nothing without --link. */
+    const LinkTimeline* getLink() const noexcept { return link.get(); }
+
     /** The master's tempo; nothing when following. */
     TimebaseMaster* getMaster() noexcept { return master ? &*master : nullptr; }
 
@@ -77,6 +81,8 @@ private:
     static int process (jack_nframes_t numFrames, void* self) noexcept;
     static void timebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self) noexcept;
     static int sampleRateChanged (jack_nframes_t sampleRate, void* self) noexcept;
+    static void latencyChanged (jack_latency_callback_mode_t mode, void* self) noexcept;
+    void renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept;
     static void serverShutdown (jack_status_t, const char* reason, void* self) noexcept;
 
     std::string connect();
@@ -93,6 +99,11 @@ private:
     ClockCycle cycle;
 
     std::optional<TimebaseMaster> master;
+
+    // --link: the session, and how late the clock's first sample in a cycle
+    // leaves the output (JACK's playback latency of clock_left).
+    std::unique_ptr<LinkTimeline> link;
+    std::atomic<jack_nframes_t> outputLatency { 0 };
 
     // --clock-in: the input and the follower (the audio thread's own), the run
     // the transport was last started for, and where the run's position counts from.

@@ -21,6 +21,15 @@ void ClockCycle::render (float* left,
                          jack_nframes_t numFrames,
                          double sampleRate) noexcept
 {
+    renderTransport (left, right, reader.read (state, position, numFrames, sampleRate), numFrames, sampleRate);
+}
+
+void ClockCycle::renderTransport (float* left,
+                                  float* right,
+                                  const SyncTransport& transport,
+                                  jack_nframes_t numFrames,
+                                  double sampleRate) noexcept
+{
     if (sampleRate != renderedSampleRate)
     {
         classicClock.setSampleRate (sampleRate);
@@ -28,7 +37,6 @@ void ClockCycle::render (float* left,
         renderedSampleRate = sampleRate;
     }
 
-    const auto transport = reader.read (state, position, numFrames, sampleRate);
     const auto length = int (numFrames);
 
     if (syncSettings)

@@ -30,6 +30,13 @@ public:
                  jack_nframes_t numFrames,
                  double sampleRate) noexcept;
 
+    /** Renders a cycle from a transport read elsewhere (a Link session's). */
+    void renderTransport (float* left,
+                          float* right,
+                          const SyncTransport& transport,
+                          jack_nframes_t numFrames,
+                          double sampleRate) noexcept;
+
     /** Quaverline Sync's settings; nothing for the classic clock. */
     const std::optional<SyncSettings>& getSyncSettings() const noexcept { return syncSettings; }
 

@@ -87,11 +87,13 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
             takeListPresets (option, options))
             continue;
 
-        if (option == "--master" || option == "--play" || option == "--calibrate" || option == "--continue")
+        if (option == "--master" || option == "--play" || option == "--calibrate" || option == "--continue" ||
+            option == "--link")
         {
             (option == "--master"      ? options.master
              : option == "--play"      ? options.play
              : option == "--calibrate" ? options.calibrate
+             : option == "--link"      ? options.link
                                        : options.continueAfterStop) = true;
             continue;
         }
@@ -155,7 +157,10 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
     if (error.empty())
         error = finishClockOptions (options);
 
-    if (error.empty() && meterGiven && ! options.master && options.clockIn.empty())
+    if (error.empty() && options.link && (options.master || options.calibrate || ! options.clockIn.empty()))
+        error = "--link follows the Link session: no --master, --clock-in or --calibrate with it";
+
+    if (error.empty() && meterGiven && ! options.master && options.clockIn.empty() && ! options.link)
         error = "--meter is for --master: a follower takes the meter from the transport's master";
 
     if (error.empty())
@@ -198,6 +203,8 @@ std::string jackUsage()
            "                         record them from --input IN, with a cable looped from OUT to IN\n"
            "  --input PORT           with --calibrate, the port the pulses come back on, for example\n"
            "                         system:capture_1\n"
+           "  --link                 follow the Ableton Link session on the network: its tempo, its beat\n"
+           "                         with --meter's bar as the quantum, and its start and stop\n"
            "  --clock-in PORT        follow a hardware clock coming in on PORT (with --ppqn N, its\n"
            "                         resolution) as JACK's timebase master, in --meter's bars\n"
            "  --ppqn N               the resolution of the clock coming in: 1, 2, 4, 8, 12, 24, 48 or 96\n"

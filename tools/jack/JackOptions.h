@@ -40,6 +40,11 @@ struct JackOptions : ClockOptions
     int clockInPpqn = 0;
     bool continueAfterStop = false;
 
+    /** --link: the clock follows a Link session (its tempo, beat, bar and
+        start and stop) instead of JACK's transport.
+    */
+    bool link = false;
+
     /** --run-in: a run line (high while the device runs) that starts and
         stops the transport instead of the clock's own starts and stops.
     */

@@ -28,6 +28,9 @@ std::string describe (const quaverline::JackOptions& options)
     std::string text = std::string (options.sync ? "Quaverline Sync's clock" : "Quaverline's clock") + " on " + name +
                        ":clock_left and " + name + ":clock_right, ";
 
+    if (options.link)
+        return text + "following the Link session";
+
     if (! options.clockIn.empty())
         return text + "timebase master from the " + std::to_string (options.clockInPpqn) + " PPQN clock on " +
                options.clockIn;
@@ -80,6 +83,21 @@ int calibrate (const quaverline::JackOptions& options)
     const auto report = describe (*measurement, options.calibrationInput);
     (measurement->roundTrip ? std::cout : std::cerr) << (measurement->roundTrip ? "" : "quaverline-jack: ") << report;
     return measurement->roundTrip ? 0 : 1;
+}
+
+std::string linkStatusLine (const quaverline::LinkTimeline::Status& status, quaverline::Meter meter)
+{
+    char line[128];
+    std::snprintf (line,
+                   sizeof (line),
+                   "Link \u00b7 %zu %s \u00b7 %.1f bpm \u00b7 beat %.2f of %d \u00b7 %s",
+                   status.peers,
+                   status.peers == 1 ? "peer" : "peers",
+                   status.bpm,
+                   status.phase + 1.0,
+                   meter.numerator,
+                   status.playing ? "playing" : "stopped");
+    return line;
 }
 
 int run (const std::vector<std::string>& arguments)
@@ -172,7 +190,9 @@ int run (const std::vector<std::string>& arguments)
                 client->getMaster()->setTempo (*tempo);
         }
 
-        terminal.showStatus (statusLine (client->status(), client->pulsesPerQuarterNote()));
+        terminal.showStatus (client->getLink() != nullptr
+                                 ? linkStatusLine (client->getLink()->status(), options.meter)
+                                 : statusLine (client->status(), client->pulsesPerQuarterNote()));
     }
 
     return 0;

@@ -1,0 +1,60 @@
+#include "tools/jack/LinkTimeline.h"
+
+#include <ableton/Link.hpp>
+
+#include <cmath>
+
+namespace quaverline
+{
+
+LinkTimeline::LinkTimeline (double beatsPerMinute, Meter meterToUse)
+    : meter (meterToUse)
+    , link (std::make_unique<ableton::Link> (beatsPerMinute))
+{
+}
+
+LinkTimeline::~LinkTimeline()
+{
+    link->enable (false);
+}
+
+void LinkTimeline::enable()
+{
+    link->enableStartStopSync (true);
+    link->enable (true);
+}
+
+std::chrono::microseconds LinkTimeline::now() const noexcept
+{
+    return link->clock().micros();
+}
+
+SyncTransport LinkTimeline::transportAt (std::chrono::microseconds time) const noexcept
+{
+    const auto session = link->captureAudioSessionState();
+    const double quantum = meter.numerator;
+    const double quarterNotesPerBeat = 4.0 / meter.denominator;
+    const double beat = session.beatAtTime (time, quantum);
+    const double phase = session.phaseAtTime (time, quantum);
+
+    SyncTransport transport;
+    transport.transport = { session.isPlaying(), session.tempo() * quarterNotesPerBeat, beat * quarterNotesPerBeat };
+    transport.hasBarStart = std::isfinite (beat - phase);
+    transport.barStartPosition = (beat - phase) * quarterNotesPerBeat;
+    transport.numerator = meter.numerator;
+    transport.denominator = meter.denominator;
+    return transport;
+}
+
+LinkTimeline::Status LinkTimeline::status() const
+{
+    const auto session = link->captureAppSessionState();
+    Status status;
+    status.peers = link->numPeers();
+    status.bpm = session.tempo();
+    status.phase = session.phaseAtTime (now(), meter.numerator);
+    status.playing = session.isPlaying();
+    return status;
+}
+
+} // namespace quaverline

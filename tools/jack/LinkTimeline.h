@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/SyncSettings.h"
+#include "tools/common/ClockOptions.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+namespace ableton
+{
+class Link;
+}
+
+namespace quaverline
+{
+
+/** A Link session's timeline as quaverline-jack's transport: its tempo, its
+    beat and phase with the bar (the meter's beats) as the quantum, and its
+    start and stop. Link's beats are the meter's; the clock counts quarter
+    notes.
+
+    transportAt() is for the audio thread and uses Link's audio-thread
+    session state only; the rest is the main thread's.
+*/
+class LinkTimeline
+{
+public:
+    LinkTimeline (double beatsPerMinute, Meter meterToUse);
+    ~LinkTimeline();
+
+    /** Joins the session, with start and stop shared. */
+    void enable();
+
+    /** Link's clock now. */
+    std::chrono::microseconds now() const noexcept;
+
+    /** The transport for a block whose first sample leaves the output at a
+        time on Link's clock.
+    */
+    SyncTransport transportAt (std::chrono::microseconds time) const noexcept;
+
+    struct Status
+    {
+        std::size_t peers = 0;
+        double bpm = 0.0;
+        double phase = 0.0; // in beats, within the bar
+        bool playing = false;
+    };
+
+    Status status() const;
+
+    LinkTimeline (const LinkTimeline&) = delete;
+    LinkTimeline& operator= (const LinkTimeline&) = delete;
+
+private:
+    const Meter meter;
+    std::unique_ptr<ableton::Link> link;
+};
+
+} // namespace quaverline
