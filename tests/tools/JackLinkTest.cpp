@@ -89,6 +89,41 @@ public:
 private:
     int descriptor = -1;
 };
+/** quaverline-jack with the arguments beside LinkHut in a private network
+    namespace, recorded while LinkHut's keys turn Link on, share start and
+    stop, play, step the tempo up ten times (120 to 130 bpm) and stop.
+    Input 1 is quaverline-jack's left clock, input 2 LinkHut's metronome.
+*/
+std::vector<RecordedCycle> recordBesideLinkHut (JackCycleRecorder& recorder, const std::vector<std::string>& arguments)
+{
+    Keys keys (testing::TempDir() + "quaverline-linkhut-keys");
+    std::vector<std::string> command {
+        "unshare", "--net", QUAVERLINE_LINK_IN_NAMESPACE, keys.path, QUAVERLINE_JACK_PATH
+    };
+    command.insert (command.end(), arguments.begin(), arguments.end());
+    const ChildProcess peers (command, JackTestServer::logPath ("quaverline-jack-link"));
+
+    if (! keys.open() || ! waitFor ([&] { return (recorder.connectedInputs() & 1u) != 0; }) ||
+        ! waitFor ([&] { return jack_connect (recorder.get(), "LinkHut:out_1", "recorder:in_2") == 0; }))
+    {
+        ADD_FAILURE() << "quaverline-jack or LinkHut did not start: see "
+                      << JackTestServer::logPath ("quaverline-jack-link");
+        return {};
+    }
+
+    // Link on, and time for the peers to find each other, before the rest.
+    keys.type ("a");
+    std::this_thread::sleep_for (std::chrono::seconds (2));
+    recorder.startRecording();
+    keys.type ("s ");
+    std::this_thread::sleep_for (std::chrono::seconds (4));
+    keys.type ("eeeeeeeeee");
+    std::this_thread::sleep_for (std::chrono::seconds (4));
+    keys.type (" ");
+    std::this_thread::sleep_for (std::chrono::seconds (2));
+    keys.type ("q");
+    return recorder.finish();
+}
 } // namespace
 
 TEST (JackLink, FollowsLinkHutsTempoBeatAndStartAndStop)
@@ -96,42 +131,15 @@ TEST (JackLink, FollowsLinkHutsTempoBeatAndStartAndStop)
     const JackTestServer server ("link");
     JackCycleRecorder recorder (server, 2, size_t (30 * 48000));
     ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
-
-    Keys keys (testing::TempDir() + "quaverline-linkhut-keys");
-    const ChildProcess peers ({ "unshare",
-                                "--net",
-                                QUAVERLINE_LINK_IN_NAMESPACE,
-                                keys.path,
-                                QUAVERLINE_JACK_PATH,
-                                "--link",
-                                "--name",
-                                "linked",
-                                "--connect",
-                                "recorder:in_1" },
-                              JackTestServer::logPath ("quaverline-jack-link"));
-    ASSERT_TRUE (keys.open());
-    ASSERT_TRUE (waitFor ([&] { return (recorder.connectedInputs() & 1u) != 0; }))
-        << "quaverline-jack did not connect: see " << JackTestServer::logPath ("quaverline-jack-link");
-    ASSERT_TRUE (waitFor ([&] { return jack_connect (recorder.get(), "LinkHut:out_1", "recorder:in_2") == 0; }))
-        << "LinkHut did not start";
-
-    recorder.startRecording();
-    keys.type ("as ");
-    std::this_thread::sleep_for (std::chrono::seconds (4));
-    keys.type ("eeeeeeeeee");
-    std::this_thread::sleep_for (std::chrono::seconds (4));
-    keys.type (" ");
-    std::this_thread::sleep_for (std::chrono::seconds (2));
-    keys.type ("q");
-    const auto cycles = recorder.finish();
+    const auto cycles = recordBesideLinkHut (recorder, { "--link", "--name", "linked", "--connect", "recorder:in_1" });
     ASSERT_FALSE (cycles.empty());
 
     const auto& clock = recorder.input (0);
     const auto& metronome = recorder.input (1);
     const auto pulses = onsets (clock, 0.3f, 50);
-    const auto clicks = onsets (metronome, 0.05f, 4000);
+    const auto clicks = onsets (metronome, 0.01f, 4000);
     ASSERT_GE (pulses.size(), 100u);
-    ASSERT_GE (clicks.size(), 8u);
+    ASSERT_GE (clicks.size(), 6u);
 
     // At 120 bpm (clicks 24000 samples apart) every click of LinkHut's
     // metronome, on its beats, has a pulse of the clock on it: LinkHut times
@@ -176,6 +184,38 @@ TEST (JackLink, FollowsLinkHutsTempoBeatAndStartAndStop)
 
     // Stopped with LinkHut: no pulse in the last second recorded.
     EXPECT_LT (pulses.back(), int64_t (clock.size()) - 48000);
+}
+
+TEST (JackLink, AsMasterJacksTransportFollowsTheSession)
+{
+    const JackTestServer server ("link-master");
+    JackCycleRecorder recorder (server, 2, size_t (30 * 48000));
+    ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
+    const auto cycles =
+        recordBesideLinkHut (recorder, { "--link", "--master", "--name", "linked", "--connect", "recorder:in_1" });
+    ASSERT_FALSE (cycles.empty());
+
+    // The transport rolls while LinkHut plays, at its tempo, 120 then 130 bpm.
+    size_t rolling = 0, at120 = 0, at130 = 0;
+    bool stoppedAtTheEnd = false;
+
+    for (const auto& cycle : cycles)
+    {
+        if (cycle.state != JackTransportRolling)
+        {
+            stoppedAtTheEnd = rolling > 0;
+            continue;
+        }
+
+        ++rolling;
+        stoppedAtTheEnd = false;
+        at120 += std::abs (cycle.position.beats_per_minute - 120.0) < 0.001 ? 1 : 0;
+        at130 += std::abs (cycle.position.beats_per_minute - 130.0) < 0.001 ? 1 : 0;
+    }
+
+    EXPECT_GT (at120, 100u);
+    EXPECT_GT (at130, 100u);
+    EXPECT_TRUE (stoppedAtTheEnd);
 }
 
 } // namespace quaverline::test

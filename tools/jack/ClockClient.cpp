@@ -13,7 +13,8 @@ ClockClient::ClockClient (Key, const JackOptions& optionsToUse)
     : options (optionsToUse)
     , cycle (options)
 {
-    if (options.master)
+    // With --link, the master's bar, beat and tempo are the session's.
+    if (options.master && ! options.link)
         master.emplace (options.meter, options.bpm);
 }
 
@@ -74,7 +75,7 @@ std::string ClockClient::start()
     if (link)
         link->enable();
 
-    if ((master || follower) && jack_set_timebase_callback (jack, 0, timebase, this) != 0)
+    if ((master || follower || (link && options.master)) && jack_set_timebase_callback (jack, 0, timebase, this) != 0)
         return "the JACK server did not make this client the timebase master";
 
     if (auto error = connect(); ! error.empty())
@@ -140,22 +141,52 @@ void ClockClient::timebase (jack_transport_state_t,
         self.master->fill (*position, self.sampleRate.load (std::memory_order_relaxed));
     else if (self.follower)
         self.fillFromClockIn (*position, numFrames);
+    else if (self.link)
+        self.fillFromLink (*position, numFrames);
 }
 
-void ClockClient::renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept
+void ClockClient::fillFromLink (jack_position_t& position, jack_nframes_t numFrames) noexcept
 {
-    // When this cycle's first sample leaves the output, on Link's clock: the
-    // cycle started (JACK's clock) some time before now, and the output is
-    // its playback latency later.
+    // The position is the next cycle's: where Link's timeline is then.
+    const auto transport = link->transportAt (linkTimeOfCycleStart (numFrames));
+    const double beatsPerQuarterNote = options.meter.denominator / 4.0;
+    fillBarBeatTick (position,
+                     options.meter,
+                     transport.transport.ppqPosition * beatsPerQuarterNote,
+                     transport.transport.bpm * beatsPerQuarterNote);
+}
+
+std::chrono::microseconds ClockClient::linkTimeOfCycleStart (jack_nframes_t framesAfter) const noexcept
+{
+    // The cycle started (on JACK's clock) some time before now.
     auto* jack = client.get();
     const auto linkNow = link->now();
     const auto jackNow = int64_t (jack_get_time());
     const auto cycleStart = int64_t (jack_frames_to_time (jack, jack_last_frame_time (jack)));
     const double rate = sampleRate.load (std::memory_order_relaxed);
-    const auto latency = std::chrono::microseconds (
-        std::llround (1.0e6 * double (outputLatency.load (std::memory_order_relaxed)) / (rate > 0.0 ? rate : 48000.0)));
-    const auto leaves = linkNow - std::chrono::microseconds (jackNow - cycleStart) + latency;
-    cycle.renderTransport (leftOut, rightOut, link->transportAt (leaves), numFrames, rate);
+    const auto after =
+        std::chrono::microseconds (std::llround (1.0e6 * double (framesAfter) / (rate > 0.0 ? rate : 48000.0)));
+    return linkNow - std::chrono::microseconds (jackNow - cycleStart) + after;
+}
+
+void ClockClient::renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept
+{
+    // This cycle's first sample leaves the output its playback latency after
+    // the cycle's start.
+    const auto transport = link->transportAt (linkTimeOfCycleStart (outputLatency.load (std::memory_order_relaxed)));
+    cycle.renderTransport (leftOut, rightOut, transport, numFrames, sampleRate.load (std::memory_order_relaxed));
+
+    // As master, JACK's transport starts and stops with the session.
+    if (options.master)
+    {
+        auto* jack = client.get();
+        const bool rolling = jack_transport_query (jack, nullptr) != JackTransportStopped;
+
+        if (transport.transport.isRunning && ! rolling)
+            jack_transport_start (jack);
+        else if (! transport.transport.isRunning && rolling)
+            jack_transport_stop (jack);
+    }
 }
 
 void ClockClient::latencyChanged (jack_latency_callback_mode_t mode, void* arg) noexcept

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,8 @@ private:
     static int sampleRateChanged (jack_nframes_t sampleRate, void* self) noexcept;
     static void latencyChanged (jack_latency_callback_mode_t mode, void* self) noexcept;
     void renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept;
+    void fillFromLink (jack_position_t& position, jack_nframes_t numFrames) noexcept;
+    std::chrono::microseconds linkTimeOfCycleStart (jack_nframes_t framesAfter) const noexcept;
     static void serverShutdown (jack_status_t, const char* reason, void* self) noexcept;
 
     std::string connect();

@@ -157,8 +157,8 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
     if (error.empty())
         error = finishClockOptions (options);
 
-    if (error.empty() && options.link && (options.master || options.calibrate || ! options.clockIn.empty()))
-        error = "--link follows the Link session: no --master, --clock-in or --calibrate with it";
+    if (error.empty() && options.link && (options.calibrate || ! options.clockIn.empty()))
+        error = "--link follows the Link session: no --clock-in or --calibrate with it";
 
     if (error.empty() && meterGiven && ! options.master && options.clockIn.empty() && ! options.link)
         error = "--meter is for --master: a follower takes the meter from the transport's master";
@@ -204,7 +204,8 @@ std::string jackUsage()
            "  --input PORT           with --calibrate, the port the pulses come back on, for example\n"
            "                         system:capture_1\n"
            "  --link                 follow the Ableton Link session on the network: its tempo, its beat\n"
-           "                         with --meter's bar as the quantum, and its start and stop\n"
+           "                         with --meter's bar as the quantum, and its start and stop; with\n"
+           "                         --master, JACK's transport follows it too\n"
            "  --clock-in PORT        follow a hardware clock coming in on PORT (with --ppqn N, its\n"
            "                         resolution) as JACK's timebase master, in --meter's bars\n"
            "  --ppqn N               the resolution of the clock coming in: 1, 2, 4, 8, 12, 24, 48 or 96\n"

@@ -29,7 +29,7 @@ std::string describe (const quaverline::JackOptions& options)
                        ":clock_left and " + name + ":clock_right, ";
 
     if (options.link)
-        return text + "following the Link session";
+        return text + "following the Link session" + (options.master ? ", as JACK's timebase master" : "");
 
     if (! options.clockIn.empty())
         return text + "timebase master from the " + std::to_string (options.clockInPpqn) + " PPQN clock on " +
