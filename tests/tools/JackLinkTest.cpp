@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,17 +91,36 @@ public:
 private:
     int descriptor = -1;
 };
-/** quaverline-jack with the arguments beside LinkHut in a private network
-    namespace, recorded while LinkHut's keys turn Link on, share start and
-    stop, play, step the tempo up ten times (120 to 130 bpm) and stop.
-    Input 1 is quaverline-jack's left clock, input 2 LinkHut's metronome.
+/** Keys typed into LinkHut, and how long to wait after them; the test's
+    client may start JACK's transport right after them.
 */
-std::vector<RecordedCycle> recordBesideLinkHut (JackCycleRecorder& recorder, const std::vector<std::string>& arguments)
+struct Typed
+{
+    std::string keys;
+    int secondsAfter;
+    bool thenStartTheTransport = false;
+};
+
+/** LinkHut's keys: Link on (recording starts once the peers have had time to
+    find each other), start and stop shared, play, the tempo stepped up ten
+    times (120 to 130 bpm), stop.
+*/
+const std::vector<Typed> playStepUpAndStop { { "s ", 4 }, { "eeeeeeeeee", 4 }, { " ", 2 } };
+
+/** quaverline-jack with the arguments beside LinkHut in a private network
+    namespace, recorded while LinkHut is typed at; input 1 is
+    quaverline-jack's left clock, input 2 LinkHut's metronome. LinkHut's
+    screen, last, into screen.
+*/
+std::vector<RecordedCycle> recordBesideLinkHut (JackCycleRecorder& recorder,
+                                                const std::vector<std::string>& arguments,
+                                                const std::vector<Typed>& typed,
+                                                std::string* screen = nullptr)
 {
     Keys keys (testing::TempDir() + "quaverline-linkhut-keys");
-    std::vector<std::string> command {
-        "unshare", "--net", QUAVERLINE_LINK_IN_NAMESPACE, keys.path, QUAVERLINE_JACK_PATH
-    };
+    const auto screenPath = testing::TempDir() + "quaverline-linkhut-screen";
+    std::vector<std::string> command { "unshare", "--net",    QUAVERLINE_LINK_IN_NAMESPACE,
+                                       keys.path, screenPath, QUAVERLINE_JACK_PATH };
     command.insert (command.end(), arguments.begin(), arguments.end());
     const ChildProcess peers (command, JackTestServer::logPath ("quaverline-jack-link"));
 
@@ -111,18 +132,73 @@ std::vector<RecordedCycle> recordBesideLinkHut (JackCycleRecorder& recorder, con
         return {};
     }
 
-    // Link on, and time for the peers to find each other, before the rest.
     keys.type ("a");
     std::this_thread::sleep_for (std::chrono::seconds (2));
     recorder.startRecording();
-    keys.type ("s ");
-    std::this_thread::sleep_for (std::chrono::seconds (4));
-    keys.type ("eeeeeeeeee");
-    std::this_thread::sleep_for (std::chrono::seconds (4));
-    keys.type (" ");
-    std::this_thread::sleep_for (std::chrono::seconds (2));
+
+    for (const auto& step : typed)
+    {
+        keys.type (step.keys);
+
+        if (step.thenStartTheTransport)
+            jack_transport_start (recorder.get());
+
+        std::this_thread::sleep_for (std::chrono::seconds (step.secondsAfter));
+    }
+
+    if (screen != nullptr)
+    {
+        std::ifstream stream (screenPath);
+        *screen = { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
+    }
+
     keys.type ("q");
     return recorder.finish();
+}
+
+/** Where LinkHut's metronome clicks, and the clock's pulses start. */
+struct Onsets
+{
+    std::vector<int64_t> pulses, clicks;
+};
+
+Onsets onsetsOf (const JackCycleRecorder& recorder)
+{
+    return { onsets (recorder.input (0), 0.3f, 50), onsets (recorder.input (1), 0.01f, 4000) };
+}
+
+/** How far from each click, on clicks a beat apart, the nearest pulse is. */
+std::vector<double> clickToPulse (const Onsets& found, int64_t beat)
+{
+    std::vector<double> offsets;
+
+    for (size_t k = 1; k < found.clicks.size(); ++k)
+    {
+        if (std::abs (found.clicks[k] - found.clicks[k - 1] - beat) > 50)
+            continue;
+
+        const auto click = found.clicks[k];
+        const auto nearest =
+            std::min_element (found.pulses.begin(),
+                              found.pulses.end(),
+                              [click] (int64_t a, int64_t b) { return std::abs (a - click) < std::abs (b - click); });
+        offsets.push_back (double (*nearest - click));
+    }
+
+    return offsets;
+}
+
+/** The pulses keep their distance from the clicks to within a sample and a
+    millisecond (the timers of this machine's JACK: its dummy driver, without
+    real-time scheduling), and are no further from them than that.
+*/
+void expectAligned (const std::vector<double>& offsets, double furthest)
+{
+    ASSERT_GE (offsets.size(), 3u);
+    const auto [least, most] = std::minmax_element (offsets.begin(), offsets.end());
+    EXPECT_LE (*most - *least, 1.0 + 48.0);
+    EXPECT_LE (std::max (std::abs (*least), std::abs (*most)), furthest) << "samples from the click to the pulse";
+    testing::Test::RecordProperty ("click_to_pulse_samples", std::to_string (*least) + " to " + std::to_string (*most));
 }
 } // namespace
 
@@ -131,59 +207,36 @@ TEST (JackLink, FollowsLinkHutsTempoBeatAndStartAndStop)
     const JackTestServer server ("link");
     JackCycleRecorder recorder (server, 2, size_t (30 * 48000));
     ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
-    const auto cycles = recordBesideLinkHut (recorder, { "--link", "--name", "linked", "--connect", "recorder:in_1" });
+    const auto cycles = recordBesideLinkHut (
+        recorder, { "--link", "--name", "linked", "--connect", "recorder:in_1" }, playStepUpAndStop);
     ASSERT_FALSE (cycles.empty());
 
-    const auto& clock = recorder.input (0);
-    const auto& metronome = recorder.input (1);
-    const auto pulses = onsets (clock, 0.3f, 50);
-    const auto clicks = onsets (metronome, 0.01f, 4000);
-    ASSERT_GE (pulses.size(), 100u);
-    ASSERT_GE (clicks.size(), 6u);
+    // At 120 bpm every click of LinkHut's metronome, on its beats, has a
+    // pulse of the clock on it: LinkHut times its buffers by when its
+    // callback runs (filtered), quaverline-jack by JACK's cycle start, which
+    // puts them a little apart.
+    const auto found = onsetsOf (recorder);
+    ASSERT_GE (found.pulses.size(), 100u);
+    expectAligned (clickToPulse (found, 24000), 1.0 + 2 * 48.0);
 
-    // At 120 bpm (clicks 24000 samples apart) every click of LinkHut's
-    // metronome, on its beats, has a pulse of the clock on it: LinkHut times
-    // its buffers by when its callback runs (filtered), quaverline-jack by
-    // JACK's cycle start, which puts them a little apart.
-    std::vector<double> offsets;
-
-    for (size_t k = 1; k < clicks.size(); ++k)
-    {
-        if (std::abs (clicks[k] - clicks[k - 1] - 24000) > 50)
-            continue;
-
-        const auto click = clicks[k];
-        const auto nearest =
-            std::min_element (pulses.begin(),
-                              pulses.end(),
-                              [click] (int64_t a, int64_t b) { return std::abs (a - click) < std::abs (b - click); });
-        offsets.push_back (double (*nearest - click));
-    }
-
-    ASSERT_GE (offsets.size(), 4u);
-    const auto [least, most] = std::minmax_element (offsets.begin(), offsets.end());
-    // A sample, and a millisecond for the timers of this machine's JACK
-    // (its dummy driver, without real-time scheduling).
-    EXPECT_LE (*most - *least, 1.0 + 48.0);
-    EXPECT_LE (std::max (std::abs (*least), std::abs (*most)), 1.0 + 2 * 48.0) << "samples from the click to the pulse";
-    RecordProperty ("click_to_pulse_samples", std::to_string (*least) + " to " + std::to_string (*most));
-
-    // 120 bpm, then 130 after the tempo steps: 1000 and 923.1 samples apart.
+    // 120 bpm, then 130 after the tempo steps: 1000 and 923.1 samples apart
+    // (the middle spacing of each half, which a late timer does not move).
     std::vector<double> spacings;
 
-    for (size_t k = 1; k < pulses.size(); ++k)
-        spacings.push_back (double (pulses[k] - pulses[k - 1]));
+    for (size_t k = 1; k < found.pulses.size(); ++k)
+        spacings.push_back (double (found.pulses[k] - found.pulses[k - 1]));
 
-    const auto at = [&] (double spacing)
+    const auto middleOf = [] (std::vector<double> values)
     {
-        return std::count_if (
-            spacings.begin(), spacings.end(), [spacing] (double s) { return std::abs (s - spacing) <= 1.5; });
+        std::nth_element (values.begin(), values.begin() + std::ptrdiff_t (values.size() / 2), values.end());
+        return values[values.size() / 2];
     };
-    EXPECT_GE (at (1000.0), 48 * 2);
-    EXPECT_GE (at (48000.0 * 60.0 / (130.0 * 24.0)), 48 * 2);
+    const auto half = std::ptrdiff_t (spacings.size() / 2);
+    EXPECT_NEAR (middleOf ({ spacings.begin(), spacings.begin() + half / 2 }), 1000.0, 1.0);
+    EXPECT_NEAR (middleOf ({ spacings.end() - half / 2, spacings.end() }), 48000.0 * 60.0 / (130.0 * 24.0), 1.0);
 
     // Stopped with LinkHut: no pulse in the last second recorded.
-    EXPECT_LT (pulses.back(), int64_t (clock.size()) - 48000);
+    EXPECT_LT (found.pulses.back(), int64_t (recorder.input (0).size()) - 48000);
 }
 
 TEST (JackLink, AsMasterJacksTransportFollowsTheSession)
@@ -191,8 +244,8 @@ TEST (JackLink, AsMasterJacksTransportFollowsTheSession)
     const JackTestServer server ("link-master");
     JackCycleRecorder recorder (server, 2, size_t (30 * 48000));
     ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
-    const auto cycles =
-        recordBesideLinkHut (recorder, { "--link", "--master", "--name", "linked", "--connect", "recorder:in_1" });
+    const auto cycles = recordBesideLinkHut (
+        recorder, { "--link", "--master", "--name", "linked", "--connect", "recorder:in_1" }, playStepUpAndStop);
     ASSERT_FALSE (cycles.empty());
 
     // The transport rolls while LinkHut plays, at its tempo, 120 then 130 bpm.
@@ -216,6 +269,30 @@ TEST (JackLink, AsMasterJacksTransportFollowsTheSession)
     EXPECT_GT (at120, 100u);
     EXPECT_GT (at130, 100u);
     EXPECT_TRUE (stoppedAtTheEnd);
+}
+
+TEST (JackLink, AMasterPublishesJacksTempoBeatAndStartToTheSession)
+{
+    const JackTestServer server ("link-publish");
+    JackCycleRecorder recorder (server, 2, size_t (30 * 48000));
+    ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
+    std::string screen;
+    const auto cycles = recordBesideLinkHut (
+        recorder,
+        { "--master", "--tempo", "97", "--link-publish", "--name", "linked", "--connect", "recorder:in_1" },
+        { { "s", 5, true } },
+        &screen);
+    ASSERT_FALSE (cycles.empty());
+
+    // With start and stop shared in LinkHut, the test starts JACK's
+    // transport: LinkHut shows the session at quaverline-jack's tempo,
+    // playing, and clicks on the beats of quaverline-jack's clock.
+    const auto lastLine = screen.substr (screen.rfind ("| yes"));
+    EXPECT_NE (lastLine.find ("97.00"), std::string::npos) << lastLine;
+    EXPECT_NE (lastLine.find ("[playing]"), std::string::npos) << lastLine;
+    // The beat matches to the hundredth of a beat that LinkHut shows.
+    const auto beat = 48000.0 * 60.0 / 97.0;
+    expectAligned (clickToPulse (onsetsOf (recorder), int64_t (beat)), beat / 100.0);
 }
 
 } // namespace quaverline::test

@@ -52,7 +52,7 @@ std::unique_ptr<ClockClient> ClockClient::open (const JackOptions& options, std:
         self->follower.emplace (options.clockInPpqn, double (jack_get_sample_rate (jack)));
     }
 
-    if (options.link)
+    if (options.link || options.linkPublish)
     {
         self->link = std::make_unique<LinkTimeline> (options.bpm, options.meter);
         jack_set_latency_callback (jack, latencyChanged, self.get());
@@ -114,7 +114,7 @@ int ClockClient::process (jack_nframes_t numFrames, void* arg) noexcept
     if (self.follower)
         self.followClockIn (numFrames);
 
-    if (self.link)
+    if (self.link && self.options.link)
     {
         self.renderFromLink (left, right, numFrames);
         return 0;
@@ -122,6 +122,10 @@ int ClockClient::process (jack_nframes_t numFrames, void* arg) noexcept
 
     jack_position_t position {};
     const auto state = jack_transport_query (self.client.get(), &position);
+
+    if (self.link)
+        self.publishToLink (state, position);
+
     self.cycle.render (left, right, state, position, numFrames, self.sampleRate.load (std::memory_order_relaxed));
     return 0;
 }
@@ -141,8 +145,22 @@ void ClockClient::timebase (jack_transport_state_t,
         self.master->fill (*position, self.sampleRate.load (std::memory_order_relaxed));
     else if (self.follower)
         self.fillFromClockIn (*position, numFrames);
-    else if (self.link)
+    else if (self.link && self.options.link)
         self.fillFromLink (*position, numFrames);
+}
+
+void ClockClient::publishToLink (jack_transport_state_t state, const jack_position_t& position) noexcept
+{
+    // The transport's beat at this cycle's start, heard its playback latency later.
+    if ((validBits (position) & JackPositionBBT) == 0 || ! (position.ticks_per_beat > 0.0))
+        return;
+
+    const double beats = (position.bar - 1) * double (position.beats_per_bar) + (position.beat - 1) +
+                         position.tick_double / position.ticks_per_beat;
+    link->publish (linkTimeOfCycleStart (outputLatency.load (std::memory_order_relaxed)),
+                   beats,
+                   position.beats_per_minute,
+                   state == JackTransportRolling);
 }
 
 void ClockClient::fillFromLink (jack_position_t& position, jack_nframes_t numFrames) noexcept

@@ -85,6 +85,7 @@ private:
     static void latencyChanged (jack_latency_callback_mode_t mode, void* self) noexcept;
     void renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept;
     void fillFromLink (jack_position_t& position, jack_nframes_t numFrames) noexcept;
+    void publishToLink (jack_transport_state_t state, const jack_position_t& position) noexcept;
     std::chrono::microseconds linkTimeOfCycleStart (jack_nframes_t framesAfter) const noexcept;
     static void serverShutdown (jack_status_t, const char* reason, void* self) noexcept;
 

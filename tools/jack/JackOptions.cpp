@@ -88,13 +88,14 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
             continue;
 
         if (option == "--master" || option == "--play" || option == "--calibrate" || option == "--continue" ||
-            option == "--link")
+            option == "--link" || option == "--link-publish")
         {
-            (option == "--master"      ? options.master
-             : option == "--play"      ? options.play
-             : option == "--calibrate" ? options.calibrate
-             : option == "--link"      ? options.link
-                                       : options.continueAfterStop) = true;
+            (option == "--master"         ? options.master
+             : option == "--play"         ? options.play
+             : option == "--calibrate"    ? options.calibrate
+             : option == "--link"         ? options.link
+             : option == "--link-publish" ? options.linkPublish
+                                          : options.continueAfterStop) = true;
             continue;
         }
 
@@ -157,8 +158,11 @@ ParsedJackOptions parseJackOptions (const std::vector<std::string>& arguments)
     if (error.empty())
         error = finishClockOptions (options);
 
-    if (error.empty() && options.link && (options.calibrate || ! options.clockIn.empty()))
-        error = "--link follows the Link session: no --clock-in or --calibrate with it";
+    if (error.empty() && options.link && (options.calibrate || ! options.clockIn.empty() || options.linkPublish))
+        error = "--link follows the Link session: no --clock-in, --calibrate or --link-publish with it";
+
+    if (error.empty() && options.linkPublish && ! options.master && options.clockIn.empty())
+        error = "--link-publish shares the timebase master's time: with --master or --clock-in";
 
     if (error.empty() && meterGiven && ! options.master && options.clockIn.empty() && ! options.link)
         error = "--meter is for --master: a follower takes the meter from the transport's master";
@@ -206,6 +210,8 @@ std::string jackUsage()
            "  --link                 follow the Ableton Link session on the network: its tempo, its beat\n"
            "                         with --meter's bar as the quantum, and its start and stop; with\n"
            "                         --master, JACK's transport follows it too\n"
+           "  --link-publish         as timebase master (--master or --clock-in), share JACK's tempo,\n"
+           "                         bar, beat and start and stop into the Link session\n"
            "  --clock-in PORT        follow a hardware clock coming in on PORT (with --ppqn N, its\n"
            "                         resolution) as JACK's timebase master, in --meter's bars\n"
            "  --ppqn N               the resolution of the clock coming in: 1, 2, 4, 8, 12, 24, 48 or 96\n"

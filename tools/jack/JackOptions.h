@@ -45,6 +45,11 @@ struct JackOptions : ClockOptions
     */
     bool link = false;
 
+    /** --link-publish: as timebase master (--master or --clock-in), shares
+        JACK's tempo, bar and beat and its start and stop into the Link session.
+    */
+    bool linkPublish = false;
+
     /** --run-in: a run line (high while the device runs) that starts and
         stops the transport instead of the clock's own starts and stops.
     */

@@ -46,6 +46,39 @@ SyncTransport LinkTimeline::transportAt (std::chrono::microseconds time) const n
     return transport;
 }
 
+void LinkTimeline::publish (std::chrono::microseconds time, double beats, double beatsPerMinute, bool playing) noexcept
+{
+    if (! std::isfinite (beats) || ! (beatsPerMinute > 0.0))
+        return;
+
+    auto session = link->captureAudioSessionState();
+    const double quantum = meter.numerator;
+    bool changed = false;
+
+    if (std::abs (session.tempo() - beatsPerMinute) > 1.0e-6)
+    {
+        session.setTempo (beatsPerMinute, time);
+        changed = true;
+    }
+
+    // The beat is forced only where it has drifted by more than a tenth of a
+    // millisecond: the session's timeline moves on by itself between.
+    if (std::abs (session.beatAtTime (time, quantum) - beats) > 1.0e-4 * beatsPerMinute / 60.0)
+    {
+        session.forceBeatAtTime (beats, time, quantum);
+        changed = true;
+    }
+
+    if (session.isPlaying() != playing)
+    {
+        session.setIsPlaying (playing, time);
+        changed = true;
+    }
+
+    if (changed)
+        link->commitAudioSessionState (session);
+}
+
 LinkTimeline::Status LinkTimeline::status() const
 {
     const auto session = link->captureAppSessionState();

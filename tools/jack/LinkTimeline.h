@@ -40,6 +40,12 @@ public:
     */
     SyncTransport transportAt (std::chrono::microseconds time) const noexcept;
 
+    /** Makes the session's timeline ours at a time on Link's clock: our
+        tempo and beat (the meter's), and our start and stop. For the audio
+        thread: Link's audio-thread session state only.
+    */
+    void publish (std::chrono::microseconds time, double beats, double beatsPerMinute, bool playing) noexcept;
+
     struct Status
     {
         std::size_t peers = 0;
