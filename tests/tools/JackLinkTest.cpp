@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,9 +103,9 @@ struct Typed
     bool thenStartTheTransport = false;
 };
 
-/** LinkHut's keys: Link on (recording starts once the peers have had time to
-    find each other), start and stop shared, play, the tempo stepped up ten
-    times (120 to 130 bpm), stop.
+/** LinkHut's keys, once Link is on and the peers have found each other:
+    start and stop shared, play, the tempo stepped up ten times (120 to 130
+    bpm), stop.
 */
 const std::vector<Typed> playStepUpAndStop { { "s ", 4 }, { "eeeeeeeeee", 4 }, { " ", 2 } };
 
@@ -119,6 +121,7 @@ std::vector<RecordedCycle> recordBesideLinkHut (JackCycleRecorder& recorder,
 {
     Keys keys (testing::TempDir() + "quaverline-linkhut-keys");
     const auto screenPath = testing::TempDir() + "quaverline-linkhut-screen";
+    std::remove (screenPath.c_str()); // a screen of an earlier run would say LinkHut has its peer
     std::vector<std::string> command { "unshare", "--net",    QUAVERLINE_LINK_IN_NAMESPACE,
                                        keys.path, screenPath, QUAVERLINE_JACK_PATH };
     command.insert (command.end(), arguments.begin(), arguments.end());
@@ -132,8 +135,21 @@ std::vector<RecordedCycle> recordBesideLinkHut (JackCycleRecorder& recorder,
         return {};
     }
 
+    // Link on, and on until LinkHut sees quaverline-jack as its peer.
+    const auto screenNow = [&screenPath]
+    {
+        std::ifstream stream (screenPath);
+        return std::string { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
+    };
     keys.type ("a");
-    std::this_thread::sleep_for (std::chrono::seconds (2));
+
+    if (! waitFor ([&] { return std::regex_search (screenNow(), std::regex ("yes +\\| 1 ")); }))
+    {
+        ADD_FAILURE() << "LinkHut found no peer";
+        return {};
+    }
+
+    std::this_thread::sleep_for (std::chrono::seconds (1));
     recorder.startRecording();
 
     for (const auto& step : typed)
@@ -147,10 +163,7 @@ std::vector<RecordedCycle> recordBesideLinkHut (JackCycleRecorder& recorder,
     }
 
     if (screen != nullptr)
-    {
-        std::ifstream stream (screenPath);
-        *screen = { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
-    }
+        *screen = screenNow();
 
     keys.type ("q");
     return recorder.finish();
