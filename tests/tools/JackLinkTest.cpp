@@ -300,12 +300,54 @@ TEST (JackLink, AMasterPublishesJacksTempoBeatAndStartToTheSession)
     // With start and stop shared in LinkHut, the test starts JACK's
     // transport: LinkHut shows the session at quaverline-jack's tempo,
     // playing, and clicks on the beats of quaverline-jack's clock.
-    const auto lastLine = screen.substr (screen.rfind ("| yes"));
-    EXPECT_NE (lastLine.find ("97.00"), std::string::npos) << lastLine;
-    EXPECT_NE (lastLine.find ("[playing]"), std::string::npos) << lastLine;
+    EXPECT_TRUE (std::regex_search (screen, std::regex ("yes +\\| 1 +\\| [0-9]+ +\\| yes \\[playing\\] +\\| 97\\.00")))
+        << screen.substr (screen.size() > 300 ? screen.size() - 300 : 0);
     // The beat matches to the hundredth of a beat that LinkHut shows.
     const auto beat = 48000.0 * 60.0 / 97.0;
     expectAligned (clickToPulse (onsetsOf (recorder), int64_t (beat)), beat / 100.0);
+}
+
+TEST (JackLink, AlonePlaysTheSessionOfItsOwnAtItsTempo)
+{
+    // LinkHut runs beside it with Link off: no peer.
+    const JackTestServer server ("link-alone");
+    JackCycleRecorder recorder (server, 1, size_t (10 * 48000));
+    ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
+    Keys keys (testing::TempDir() + "quaverline-linkhut-keys");
+    const ChildProcess peers ({ "unshare",
+                                "--net",
+                                QUAVERLINE_LINK_IN_NAMESPACE,
+                                keys.path,
+                                "/dev/null",
+                                QUAVERLINE_JACK_PATH,
+                                "--link",
+                                "--tempo",
+                                "100",
+                                "--play",
+                                "--name",
+                                "alone",
+                                "--connect",
+                                "recorder:in_1" },
+                              JackTestServer::logPath ("quaverline-jack-link"));
+    ASSERT_TRUE (keys.open());
+    ASSERT_TRUE (waitFor ([&] { return recorder.connectedInputs() != 0; }));
+
+    recorder.startRecording();
+    std::this_thread::sleep_for (std::chrono::seconds (3));
+    keys.type ("q");
+    recorder.finish();
+
+    // 100 bpm at 24 PPQN: 1200 samples apart (the catch-up at double rate
+    // after a start mid-bar aside).
+    const auto pulses = onsets (recorder.input (0), 0.3f, 50);
+    ASSERT_GE (pulses.size(), 100u);
+    std::vector<int64_t> spacings;
+
+    for (size_t k = 1; k < pulses.size(); ++k)
+        spacings.push_back (pulses[k] - pulses[k - 1]);
+
+    std::nth_element (spacings.begin(), spacings.begin() + std::ptrdiff_t (spacings.size() / 2), spacings.end());
+    EXPECT_NEAR (double (spacings[spacings.size() / 2]), 1200.0, 1.0);
 }
 
 } // namespace quaverline::test

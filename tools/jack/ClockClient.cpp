@@ -9,6 +9,22 @@
 namespace quaverline
 {
 
+namespace
+{
+/** Link's quantum, in the meter's beats: the bar Quaverline Sync's options
+    set by hand, or the meter's.
+*/
+double linkQuantum (const JackOptions& options)
+{
+    const int handBar = options.sync ? int ((*options.sync)[syncParameters::bar]) : 0;
+
+    if (handBar < 1)
+        return options.meter.numerator;
+
+    return timeSignature::quarterNotesPerBar (handBar) * options.meter.denominator / 4.0;
+}
+} // namespace
+
 ClockClient::ClockClient (Key, const JackOptions& optionsToUse)
     : options (optionsToUse)
     , cycle (options)
@@ -54,7 +70,7 @@ std::unique_ptr<ClockClient> ClockClient::open (const JackOptions& options, std:
 
     if (options.link || options.linkPublish)
     {
-        self->link = std::make_unique<LinkTimeline> (options.bpm, options.meter);
+        self->link = std::make_unique<LinkTimeline> (options.bpm, options.meter, linkQuantum (options));
         jack_set_latency_callback (jack, latencyChanged, self.get());
     }
 
@@ -75,13 +91,17 @@ std::string ClockClient::start()
     if (link)
         link->enable();
 
+    // Following Link, --play starts the session (which, alone, is ours).
+    if (link && options.link && options.play)
+        link->startPlaying();
+
     if ((master || follower || (link && options.master)) && jack_set_timebase_callback (jack, 0, timebase, this) != 0)
         return "the JACK server did not make this client the timebase master";
 
     if (auto error = connect(); ! error.empty())
         return error;
 
-    if (options.play)
+    if (options.play && ! options.link)
         jack_transport_start (jack);
 
     return {};

@@ -7,8 +7,9 @@
 namespace quaverline
 {
 
-LinkTimeline::LinkTimeline (double beatsPerMinute, Meter meterToUse)
+LinkTimeline::LinkTimeline (double beatsPerMinute, Meter meterToUse, double quantumToUse)
     : meter (meterToUse)
+    , quantum (quantumToUse > 0.0 && std::isfinite (quantumToUse) ? quantumToUse : double (meterToUse.numerator))
     , link (std::make_unique<ableton::Link> (beatsPerMinute))
 {
 }
@@ -24,6 +25,13 @@ void LinkTimeline::enable()
     link->enable (true);
 }
 
+void LinkTimeline::startPlaying()
+{
+    auto session = link->captureAppSessionState();
+    session.setIsPlaying (true, now());
+    link->commitAppSessionState (session);
+}
+
 std::chrono::microseconds LinkTimeline::now() const noexcept
 {
     return link->clock().micros();
@@ -32,7 +40,6 @@ std::chrono::microseconds LinkTimeline::now() const noexcept
 SyncTransport LinkTimeline::transportAt (std::chrono::microseconds time) const noexcept
 {
     const auto session = link->captureAudioSessionState();
-    const double quantum = meter.numerator;
     const double quarterNotesPerBeat = 4.0 / meter.denominator;
     const double beat = session.beatAtTime (time, quantum);
     const double phase = session.phaseAtTime (time, quantum);
@@ -52,7 +59,6 @@ void LinkTimeline::publish (std::chrono::microseconds time, double beats, double
         return;
 
     auto session = link->captureAudioSessionState();
-    const double quantum = meter.numerator;
     bool changed = false;
 
     if (std::abs (session.tempo() - beatsPerMinute) > 1.0e-6)
@@ -85,7 +91,7 @@ LinkTimeline::Status LinkTimeline::status() const
     Status status;
     status.peers = link->numPeers();
     status.bpm = session.tempo();
-    status.phase = session.phaseAtTime (now(), meter.numerator);
+    status.phase = session.phaseAtTime (now(), quantum);
     status.playing = session.isPlaying();
     return status;
 }

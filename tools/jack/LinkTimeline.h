@@ -16,9 +16,8 @@ namespace quaverline
 {
 
 /** A Link session's timeline as quaverline-jack's transport: its tempo, its
-    beat and phase with the bar (the meter's beats) as the quantum, and its
-    start and stop. Link's beats are the meter's; the clock counts quarter
-    notes.
+    beat and phase with the bar as the quantum, and its start and stop. Link's beats are the meter's; the clock counts
+   quarter notes.
 
     transportAt() is for the audio thread and uses Link's audio-thread
     session state only; the rest is the main thread's.
@@ -26,11 +25,17 @@ namespace quaverline
 class LinkTimeline
 {
 public:
-    LinkTimeline (double beatsPerMinute, Meter meterToUse);
+    /** quantum: the bar in the meter's beats (its numerator, unless a bar
+        set by hand says otherwise).
+    */
+    LinkTimeline (double beatsPerMinute, Meter meterToUse, double quantumToUse);
     ~LinkTimeline();
 
     /** Joins the session, with start and stop shared. */
     void enable();
+
+    /** Starts the session playing now (--play). */
+    void startPlaying();
 
     /** Link's clock now. */
     std::chrono::microseconds now() const noexcept;
@@ -61,6 +66,7 @@ public:
 
 private:
     const Meter meter;
+    const double quantum;
     std::unique_ptr<ableton::Link> link;
 };
 

@@ -85,17 +85,16 @@ int calibrate (const quaverline::JackOptions& options)
     return measurement->roundTrip ? 0 : 1;
 }
 
-std::string linkStatusLine (const quaverline::LinkTimeline::Status& status, quaverline::Meter meter)
+std::string linkStatusLine (const quaverline::LinkTimeline::Status& status)
 {
     char line[128];
     std::snprintf (line,
                    sizeof (line),
-                   "Link \u00b7 %zu %s \u00b7 %.1f bpm \u00b7 beat %.2f of %d \u00b7 %s",
+                   "Link \u00b7 %zu %s \u00b7 %.1f bpm \u00b7 beat %.2f in the bar \u00b7 %s",
                    status.peers,
                    status.peers == 1 ? "peer" : "peers",
                    status.bpm,
                    status.phase + 1.0,
-                   meter.numerator,
                    status.playing ? "playing" : "stopped");
     return line;
 }
@@ -191,7 +190,7 @@ int run (const std::vector<std::string>& arguments)
         }
 
         terminal.showStatus (client->getLink() != nullptr
-                                 ? linkStatusLine (client->getLink()->status(), options.meter)
+                                 ? linkStatusLine (client->getLink()->status())
                                  : statusLine (client->status(), client->pulsesPerQuarterNote()));
     }
 
