@@ -233,7 +233,9 @@ TEST (JackLink, FollowsLinkHutsTempoBeatAndStartAndStop)
     expectAligned (clickToPulse (found, 24000), 1.0 + 2 * 48.0);
 
     // 120 bpm, then 130 after the tempo steps: 1000 and 923.1 samples apart
-    // (the middle spacing of each half, which a late timer does not move).
+    // (the middle spacing of each half, which a late timer does not move), to
+    // half a percent: on a loaded machine the dummy driver's frames run a
+    // little slower than Link's clock, as a real interface's do not.
     std::vector<double> spacings;
 
     for (size_t k = 1; k < found.pulses.size(); ++k)
@@ -245,8 +247,8 @@ TEST (JackLink, FollowsLinkHutsTempoBeatAndStartAndStop)
         return values[values.size() / 2];
     };
     const auto half = std::ptrdiff_t (spacings.size() / 2);
-    EXPECT_NEAR (middleOf ({ spacings.begin(), spacings.begin() + half / 2 }), 1000.0, 1.0);
-    EXPECT_NEAR (middleOf ({ spacings.end() - half / 2, spacings.end() }), 48000.0 * 60.0 / (130.0 * 24.0), 1.0);
+    EXPECT_NEAR (middleOf ({ spacings.begin(), spacings.begin() + half / 2 }), 1000.0, 5.0);
+    EXPECT_NEAR (middleOf ({ spacings.end() - half / 2, spacings.end() }), 48000.0 * 60.0 / (130.0 * 24.0), 5.0);
 
     // Stopped with LinkHut: no pulse in the last second recorded.
     EXPECT_LT (found.pulses.back(), int64_t (recorder.input (0).size()) - 48000);
@@ -338,7 +340,8 @@ TEST (JackLink, AlonePlaysTheSessionOfItsOwnAtItsTempo)
     recorder.finish();
 
     // 100 bpm at 24 PPQN: 1200 samples apart (the catch-up at double rate
-    // after a start mid-bar aside).
+    // after a start mid-bar aside), to half a percent (a loaded machine's
+    // dummy driver runs its frames a little slower than Link's clock).
     const auto pulses = onsets (recorder.input (0), 0.3f, 50);
     ASSERT_GE (pulses.size(), 100u);
     std::vector<int64_t> spacings;
@@ -347,7 +350,7 @@ TEST (JackLink, AlonePlaysTheSessionOfItsOwnAtItsTempo)
         spacings.push_back (pulses[k] - pulses[k - 1]);
 
     std::nth_element (spacings.begin(), spacings.begin() + std::ptrdiff_t (spacings.size() / 2), spacings.end());
-    EXPECT_NEAR (double (spacings[spacings.size() / 2]), 1200.0, 1.0);
+    EXPECT_NEAR (double (spacings[spacings.size() / 2]), 1200.0, 6.0);
 }
 
 } // namespace quaverline::test

@@ -134,6 +134,9 @@ int ClockClient::process (jack_nframes_t numFrames, void* arg) noexcept
     if (self.follower)
         self.followClockIn (numFrames);
 
+    if (self.link)
+        self.measureCycleOnLinksClock();
+
     if (self.link && self.options.link)
     {
         self.renderFromLink (left, right, numFrames);
@@ -194,17 +197,20 @@ void ClockClient::fillFromLink (jack_position_t& position, jack_nframes_t numFra
                      transport.transport.bpm * beatsPerQuarterNote);
 }
 
-std::chrono::microseconds ClockClient::linkTimeOfCycleStart (jack_nframes_t framesAfter) const noexcept
+void ClockClient::measureCycleOnLinksClock() noexcept
 {
     // The cycle started (on JACK's clock) some time before now.
     auto* jack = client.get();
-    const auto linkNow = link->now();
+    const auto linkNow = double (link->now().count());
     const auto jackNow = int64_t (jack_get_time());
-    const auto cycleStart = int64_t (jack_frames_to_time (jack, jack_last_frame_time (jack)));
-    const double rate = sampleRate.load (std::memory_order_relaxed);
-    const auto after =
-        std::chrono::microseconds (std::llround (1.0e6 * double (framesAfter) / (rate > 0.0 ? rate : 48000.0)));
-    return linkNow - std::chrono::microseconds (jackNow - cycleStart) + after;
+    const auto frame = jack_last_frame_time (jack);
+    const auto cycleStart = int64_t (jack_frames_to_time (jack, frame));
+    cycleTimes.measure (frame, linkNow - double (jackNow - cycleStart), sampleRate.load (std::memory_order_relaxed));
+}
+
+std::chrono::microseconds ClockClient::linkTimeOfCycleStart (jack_nframes_t framesAfter) const noexcept
+{
+    return std::chrono::microseconds (std::llround (cycleTimes.microsAfter (double (framesAfter))));
 }
 
 void ClockClient::renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept

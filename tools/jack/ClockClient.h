@@ -2,6 +2,7 @@
 
 #include "tools/jack/ClockCycle.h"
 #include "tools/jack/ClockFollower.h"
+#include "tools/jack/FrameTimeline.h"
 #include "tools/jack/JackOptions.h"
 #include "tools/jack/JackPorts.h"
 #include "tools/jack/LinkTimeline.h"
@@ -86,6 +87,7 @@ private:
     void renderFromLink (float* leftOut, float* rightOut, jack_nframes_t numFrames) noexcept;
     void fillFromLink (jack_position_t& position, jack_nframes_t numFrames) noexcept;
     void publishToLink (jack_transport_state_t state, const jack_position_t& position) noexcept;
+    void measureCycleOnLinksClock() noexcept;
     std::chrono::microseconds linkTimeOfCycleStart (jack_nframes_t framesAfter) const noexcept;
     static void serverShutdown (jack_status_t, const char* reason, void* self) noexcept;
 
@@ -108,6 +110,7 @@ private:
     // leaves the output (JACK's playback latency of clock_left).
     std::unique_ptr<LinkTimeline> link;
     std::atomic<jack_nframes_t> outputLatency { 0 };
+    FrameTimeline cycleTimes; // the audio thread's own
 
     // --clock-in: the input and the follower (the audio thread's own), the run
     // the transport was last started for, and where the run's position counts from.
