@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace quaverline::test
@@ -99,23 +100,52 @@ private:
 };
 
 /** 24 PPQN square pulses at a tempo from the song's start, then silence. */
-std::vector<float> clockOf (double bpm, double seconds, double silence)
+/** A clock of 24 PPQN square pulses from the song's start, its tempo going
+    from one value to another, then silence; with the transport's position
+    at the start of each 512-sample block.
+*/
+struct Clock
+{
+    std::vector<float> signal;
+    std::vector<double> blockPositions;
+
+    /** The position, in quarter notes, at a sample of the signal. */
+    double positionAt (int64_t sample, double bpmFrom, double bpmTo) const
+    {
+        const auto block = size_t (sample / 512);
+        const double bpm = bpmFrom + (bpmTo - bpmFrom) * double (block) / double (blockPositions.size());
+        return blockPositions[block] + double (sample % 512) * bpm / (60.0 * sampleRate);
+    }
+};
+
+Clock rampOf (double bpmFrom, double bpmTo, double seconds, double silence, bool inverted = false)
 {
     SyncSettings settings;
     settings.shape = SyncShape::square;
     settings.levelDb = 0.0;
+    settings.negativePolarity = inverted;
     SyncClockRenderer renderer;
     renderer.setSampleRate (sampleRate);
-    std::vector<float> signal (size_t ((seconds + silence) * sampleRate), 0.0f);
+    Clock clock { std::vector<float> (size_t ((seconds + silence) * sampleRate), 0.0f), {} };
+    const auto blocks = size_t (seconds * sampleRate) / 512;
+    double position = 0.0;
 
-    for (size_t done = 0; done + 512 <= size_t (seconds * sampleRate); done += 512)
+    for (size_t block = 0; block < blocks; ++block)
     {
+        const double bpm = bpmFrom + (bpmTo - bpmFrom) * double (block) / double (blocks);
         SyncTransport host;
-        host.transport = { true, bpm, double (done) * bpm / (60.0 * sampleRate) };
-        renderer.render (signal.data() + done, nullptr, 512, host, settings);
+        host.transport = { true, bpm, position };
+        renderer.render (clock.signal.data() + block * 512, nullptr, 512, host, settings);
+        clock.blockPositions.push_back (position);
+        position += 512.0 * bpm / (60.0 * sampleRate);
     }
 
-    return signal;
+    return clock;
+}
+
+std::vector<float> clockOf (double bpm, double seconds, double silence)
+{
+    return rampOf (bpm, bpm, seconds, silence).signal;
 }
 
 /** The transport's position in quarter notes (4/4), from its bar, beat and tick. */
@@ -276,6 +306,97 @@ TEST (JackClockIn, ARunLineStartsAndStopsTheTransport)
     }
 
     EXPECT_NEAR (double (stops[0]), 4 * 48000.0, 2100.0);
+}
+
+TEST (JackClockIn, FollowsClocksInvertedMissingAPulseJitteredAndRamping)
+{
+    struct Case
+    {
+        const char* name;
+        Clock clock;
+        double bpmFrom, bpmTo;
+        double tempoTolerance; // bpm, from four beats on (none for the ramp)
+        double positionToleranceMs;
+    };
+
+    auto missing = rampOf (120.0, 120.0, 6.0, 0.5);
+    std::fill (missing.signal.begin() + 99990, missing.signal.begin() + 100300, 0.0f); // pulse 100
+
+    // Every pulse moved by up to half a millisecond either way.
+    auto jittered = rampOf (120.0, 120.0, 6.0, 0.5);
+    std::fill (jittered.signal.begin(), jittered.signal.end(), 0.0f);
+    std::mt19937 random (2026);
+    std::uniform_int_distribution<int> shift (-24, 24);
+
+    for (int64_t tick = 0; tick * 1000 + 1300 < 6 * 48000; ++tick)
+    {
+        const auto at = tick * 1000 + 24 + shift (random);
+        std::fill (jittered.signal.begin() + at, jittered.signal.begin() + at + 240, 1.0f);
+    }
+
+    Case cases[] {
+        { "inverted", rampOf (120.0, 120.0, 6.0, 0.5, true), 120.0, 120.0, 0.01, 0.1 },
+        { "a missing pulse", missing, 120.0, 120.0, 0.1, 0.1 },
+        { "jitter of 0.5 ms", jittered, 120.0, 120.0, 0.1, 1.0 }, // the pulses themselves 0.5 ms off
+        { "a ramp from 120 to 140 bpm over 8 bars", rampOf (120.0, 140.0, 15.0, 0.5), 120.0, 140.0, 0.0, 2.0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const JackTestServer server ("clock-in-cases");
+        JackCycleRecorder recorder (server, 1, size_t (20 * sampleRate));
+        ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
+        Player player (server, c.clock.signal);
+        ASSERT_TRUE (player.isOpen());
+        const ChildProcess follower (
+            { QUAVERLINE_JACK_PATH, "--name", "follower", "--clock-in", "player:out", "--ppqn", "24" },
+            JackTestServer::logPath ("quaverline-jack-clock-in"));
+        ASSERT_TRUE (waitFor ([&] { return player.isListenedTo(); }));
+
+        recorder.startRecording();
+        player.play();
+        ASSERT_TRUE (waitFor ([&] { return player.hasPlayed(); }));
+        const auto cycles = recorder.finish();
+        const auto start = int64_t (player.startFrame());
+        const auto length = int64_t (c.clock.blockPositions.size() * 512);
+        int64_t firstRolling = -1;
+        double worstTempo = 0.0, worstPositionMs = 0.0;
+
+        for (const auto& cycle : cycles)
+        {
+            const auto sample = int64_t (cycle.frameTime) - start;
+
+            if (sample < 0 || sample >= length || cycle.state != JackTransportRolling)
+                continue;
+
+            if (firstRolling < 0)
+                firstRolling = sample;
+
+            const double truth = c.clock.positionAt (sample, c.bpmFrom, c.bpmTo);
+
+            if (truth < 4.0)
+                continue;
+
+            const double bpm = c.bpmFrom + (c.bpmTo - c.bpmFrom) * double (sample) / double (length);
+            worstTempo = std::max (worstTempo, std::abs (cycle.position.beats_per_minute - bpm));
+            worstPositionMs =
+                std::max (worstPositionMs, std::abs (quarterNotesOf (cycle.position) - truth) * 60000.0 / bpm);
+        }
+
+        ASSERT_GE (firstRolling, 0) << "the transport did not start";
+        EXPECT_LE (firstRolling, int64_t (60.0 * sampleRate / c.bpmFrom));
+        EXPECT_LE (worstPositionMs, c.positionToleranceMs);
+
+        if (c.tempoTolerance > 0.0)
+        {
+            EXPECT_LE (worstTempo, c.tempoTolerance);
+        }
+
+        RecordProperty (c.name,
+                        std::to_string (firstRolling) + " frames to roll, tempo within " + std::to_string (worstTempo) +
+                            " bpm, position within " + std::to_string (worstPositionMs) + " ms");
+    }
 }
 
 } // namespace quaverline::test
