@@ -20,7 +20,9 @@ struct WavBytes
 
     WavBytes& append (const char* text)
     {
-        bytes.insert (bytes.end(), text, text + std::strlen (text));
+        for (; *text != 0; ++text)
+            bytes.push_back (uint8_t (*text));
+
         return *this;
     }
 
@@ -128,6 +130,11 @@ TEST (WavRecording, RefusesChunksAndSpeakersThatLie)
               return w;
           }() },
         { "nothing after the header", WavBytes() },
+        // Found by the wav fuzzer: JUCE's XML parser read past the chunk.
+        { "an iXML chunk of broken XML",
+          WavBytes().append ("iXML").append32 (6).append ("<w\xd5\xd5x>").format (1).data (200, 100) },
+        { "an axml chunk with a DTD",
+          WavBytes().append ("axml").append32 (10).append ("<!DOCTYPE>").format (1).data (200, 100) },
     };
 
     for (const auto& c : cases)

@@ -1,11 +1,14 @@
 #include "tools/analyze/WavRecording.h"
 
+#include "engine/HostText.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace quaverline
 {
@@ -14,7 +17,7 @@ namespace
 {
 /** Whether the RIFF chunks are what JUCE's WAV reader can be given: every
     chunk but the samples within the bytes there are (JUCE takes memory for a
-    chunk's claimed size), and a format of 1 to 64 channels whose speaker mask
+    chunk's claimed size), XML metadata that is plain XML, and a format of 1 to 64 channels whose speaker mask
     names only the 18 speakers WAV defines (JUCE makes channel types of any
     other bit). The samples may claim more than the file holds: a recording
     cut short is read as far as it goes. Gives the bytes the samples can have.
@@ -47,6 +50,21 @@ std::optional<juce::int64> sampleBytesOfSoundWav (juce::InputStream& stream)
 
         if (start + size > total)
             return isData ? sampleBytes : std::nullopt;
+
+        // JUCE reads these metadata chunks with its XML parser, which runs past
+        // the end of text that is not plain XML: such a file is refused.
+        if (std::memcmp (id, "iXML", 4) == 0 || std::memcmp (id, "axml", 4) == 0)
+        {
+            // Metadata of more than 16 MB is no clock recording's.
+            if (size > (1 << 24))
+                return std::nullopt;
+
+            std::vector<char> text (static_cast<size_t> (size));
+
+            if (stream.read (text.data(), static_cast<int> (size)) != static_cast<int> (size) ||
+                ! hostText::isPlainXml (text.data(), text.size()))
+                return std::nullopt;
+        }
 
         if (std::memcmp (id, "fmt ", 4) == 0)
         {
