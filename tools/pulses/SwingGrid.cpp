@@ -1,24 +1,25 @@
 #include "tools/pulses/SwingGrid.h"
 
+#include "engine/Swing.h"
 #include "tools/pulses/Median.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quaverline
 {
 
 namespace
 {
-/** The position of a place counted from a pair's start, in straight spacings. */
+/** Where a place (counted from a pair's start, 0 or more) is played, in
+    straight spacings: Quaverline Sync's swing with a pair of pulsesPerPair
+    spacings and no bar to cut a pair short.
+*/
 double swungPosition (long place, const SwingGrid& grid) noexcept
 {
-    const long pairs = place >= 0 ? place / grid.pulsesPerPair : -((-place - 1) / grid.pulsesPerPair) - 1;
-    const double inPair = double (place - pairs * grid.pulsesPerPair);
-    const double half = grid.pulsesPerPair / 2.0;
-    const double played = inPair <= half ? inPair * 2.0 * grid.swing
-                                         : half * 2.0 * grid.swing + (inPair - half) * 2.0 * (1.0 - grid.swing);
-    return double (pairs) * grid.pulsesPerPair + played;
+    const Swing swing (grid.swing, double (grid.pulsesPerPair));
+    return swing.playedOf (double (place), 0.0, std::numeric_limits<double>::infinity());
 }
 } // namespace
 

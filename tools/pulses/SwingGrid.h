@@ -8,7 +8,7 @@ namespace quaverline
 
 /** The grid of a swung clock, in straight spacings: pairs of pulsesPerPair
     pulses, the first half spaced 2S apart and the second 2 (1 - S), as
-    Quaverline Sync swings them.
+    Quaverline Sync swings them (engine/Swing.h).
 */
 struct SwingGrid
 {
