@@ -153,33 +153,70 @@ double quarterNotesOf (const jack_position_t& position)
 {
     return (position.bar - 1) * 4.0 + (position.beat - 1) + position.tick_double / position.ticks_per_beat;
 }
+
+/** What JACK's transport did, cycle by cycle, while a clock (and a run line,
+    if given) played into quaverline-jack --clock-in player:out --ppqn 24 on
+    a server of the test's own; start is the server's frame of the clock's
+    first sample, -1 when something did not come up.
+*/
+struct FollowedClock
+{
+    std::vector<RecordedCycle> cycles;
+    int64_t start = -1;
+};
+
+FollowedClock followClock (const std::string& test, const std::vector<float>& signal, std::vector<float> runLine = {})
+{
+    const JackTestServer server (test);
+    JackCycleRecorder recorder (server, 1, signal.size() + size_t (2 * sampleRate));
+    const bool hasRunLine = ! runLine.empty();
+    Player player (server, signal, std::move (runLine));
+
+    if (! recorder.isOpen() || ! player.isOpen())
+    {
+        ADD_FAILURE() << "no JACK server: see " << JackTestServer::logPath ("jackd");
+        return {};
+    }
+
+    std::vector<std::string> command { QUAVERLINE_JACK_PATH, "--name", "follower", "--clock-in",
+                                       "player:out",         "--ppqn", "24" };
+
+    if (hasRunLine)
+        command.insert (command.end(), { "--run-in", "player:run" });
+
+    const ChildProcess follower (command, JackTestServer::logPath ("quaverline-jack-" + test));
+
+    if (! waitFor ([&] { return player.isListenedTo(); }))
+    {
+        ADD_FAILURE() << "quaverline-jack did not connect: see " << JackTestServer::logPath ("quaverline-jack-" + test);
+        return {};
+    }
+
+    recorder.startRecording();
+    player.play();
+
+    if (! waitFor ([&] { return player.hasPlayed(); }))
+    {
+        ADD_FAILURE() << "the clock did not play to its end";
+        return {};
+    }
+
+    auto cycles = recorder.finish();
+    return { std::move (cycles), int64_t (player.startFrame()) };
+}
 } // namespace
 
 TEST (JackClockIn, TheTransportFollowsAHardwareClockAndItsStopsAndStarts)
 {
-    const JackTestServer server ("clock-in");
-    JackCycleRecorder recorder (server, 1, size_t (20 * sampleRate));
-    ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
-
     // 6 s at 120 bpm, 1 s of silence, 4 s at 90 bpm.
     auto signal = clockOf (120.0, 6.0, 1.0);
     const auto second = clockOf (90.0, 4.0, 0.5);
     const auto secondStart = signal.size();
     signal.insert (signal.end(), second.begin(), second.end());
-    Player player (server, signal);
-    ASSERT_TRUE (player.isOpen());
-
-    const ChildProcess follower (
-        { QUAVERLINE_JACK_PATH, "--name", "follower", "--clock-in", "player:out", "--ppqn", "24" },
-        JackTestServer::logPath ("quaverline-jack-clock-in"));
-    ASSERT_TRUE (waitFor ([&] { return player.isListenedTo(); }))
-        << "quaverline-jack did not connect: see " << JackTestServer::logPath ("quaverline-jack-clock-in");
-
-    recorder.startRecording();
-    player.play();
-    ASSERT_TRUE (waitFor ([&] { return player.hasPlayed(); }));
-    const auto cycles = recorder.finish();
-    const auto start = int64_t (player.startFrame());
+    const auto followed = followClock ("clock-in", signal);
+    ASSERT_GE (followed.start, 0);
+    const auto& cycles = followed.cycles;
+    const auto start = followed.start;
 
     struct Run
     {
@@ -234,37 +271,16 @@ TEST (JackClockIn, TheTransportFollowsAHardwareClockAndItsStopsAndStarts)
 
 TEST (JackClockIn, ARunLineStartsAndStopsTheTransport)
 {
-    const JackTestServer server ("run-in");
-    JackCycleRecorder recorder (server, 1, size_t (12 * sampleRate));
-    ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
-
     // The clock runs throughout; the run line is high from 1 s to 4 s and
     // from 5 s to 8 s.
     const auto signal = clockOf (120.0, 9.0, 0.0);
     std::vector<float> line (signal.size(), 0.0f);
     std::fill (line.begin() + 48000, line.begin() + 4 * 48000, 0.9f);
     std::fill (line.begin() + 5 * 48000, line.begin() + 8 * 48000, 0.9f);
-    Player player (server, signal, line);
-    ASSERT_TRUE (player.isOpen());
-
-    const ChildProcess follower ({ QUAVERLINE_JACK_PATH,
-                                   "--name",
-                                   "follower",
-                                   "--clock-in",
-                                   "player:out",
-                                   "--ppqn",
-                                   "24",
-                                   "--run-in",
-                                   "player:run" },
-                                 JackTestServer::logPath ("quaverline-jack-run-in"));
-    ASSERT_TRUE (waitFor ([&] { return player.isListenedTo(); }))
-        << "quaverline-jack did not connect: see " << JackTestServer::logPath ("quaverline-jack-run-in");
-
-    recorder.startRecording();
-    player.play();
-    ASSERT_TRUE (waitFor ([&] { return player.hasPlayed(); }));
-    const auto cycles = recorder.finish();
-    const auto start = int64_t (player.startFrame());
+    const auto followed = followClock ("run-in", signal, line);
+    ASSERT_GE (followed.start, 0);
+    const auto& cycles = followed.cycles;
+    const auto start = followed.start;
 
     // Where the transport started and stopped, in frames of the clock, and
     // where its position says the run's first pulse was, a beat after each start.
@@ -344,21 +360,10 @@ TEST (JackClockIn, FollowsClocksInvertedMissingAPulseJitteredAndRamping)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const JackTestServer server ("clock-in-cases");
-        JackCycleRecorder recorder (server, 1, size_t (20 * sampleRate));
-        ASSERT_TRUE (recorder.isOpen()) << "no JACK server: see " << JackTestServer::logPath ("jackd");
-        Player player (server, c.clock.signal);
-        ASSERT_TRUE (player.isOpen());
-        const ChildProcess follower (
-            { QUAVERLINE_JACK_PATH, "--name", "follower", "--clock-in", "player:out", "--ppqn", "24" },
-            JackTestServer::logPath ("quaverline-jack-clock-in"));
-        ASSERT_TRUE (waitFor ([&] { return player.isListenedTo(); }));
-
-        recorder.startRecording();
-        player.play();
-        ASSERT_TRUE (waitFor ([&] { return player.hasPlayed(); }));
-        const auto cycles = recorder.finish();
-        const auto start = int64_t (player.startFrame());
+        const auto followed = followClock ("clock-in-cases", c.clock.signal);
+        ASSERT_GE (followed.start, 0);
+        const auto& cycles = followed.cycles;
+        const auto start = followed.start;
         const auto length = int64_t (c.clock.blockPositions.size() * 512);
         int64_t firstRolling = -1;
         double worstTempo = 0.0, worstPositionMs = 0.0;
